@@ -1,0 +1,67 @@
+#pragma once
+// What the wxBase-only libraries may ask of the user interface.
+//
+// Device operations, extractors and the repository run on the GUI thread and
+// must keep the windows alive while they wait, show progress or a busy cursor.
+// They do not know about windows: they ask the services installed here. The
+// GUI installs an implementation at start-up; tests install one that records
+// what was asked. Without an installation every request is a no-op, except
+// Yield, which dispatches pending wxBase events.
+
+#include <memory>
+#include <wx/string.h>
+
+namespace BasicUI {
+
+// Flags for MakeProgress, matching the progress dialog styles the workflows use.
+enum ProgressFlags : unsigned {
+    ProgressAppModal = 1u << 0,     // block every other window until it is gone
+    ProgressAutoHide = 1u << 1,     // disappear when the maximum is reached
+    ProgressCanAbort = 1u << 2,     // offer a Cancel button
+    ProgressRemainingTime = 1u << 3 // show the estimated remaining time
+};
+
+// A progress display owned by whoever started the long operation.
+class Progress {
+public:
+    virtual ~Progress();
+    // Moves the bar to value; an empty message keeps the one on show.
+    // Returns false when the user asked to cancel.
+    virtual bool Update(int value, const wxString& message = wxString()) = 0;
+    virtual int GetValue() const = 0;
+    virtual int GetRange() const = 0;
+};
+
+class Services {
+public:
+    virtual ~Services();
+    // Lets the GUI process pending events once (timers, repaints, input).
+    virtual void Yield() = 0;
+    virtual void BeginBusyCursor() = 0;
+    virtual void EndBusyCursor() = 0;
+    // A small modeless notice for a wait the user should know about.
+    virtual void ShowBusyNotice(const wxString& text) = 0;
+    virtual void HideBusyNotice() = 0;
+    virtual std::unique_ptr<Progress> MakeProgress(const wxString& title, const wxString& message,
+                                                   int maximum, unsigned flags) = 0;
+};
+
+// Installs services (not owned; nullptr restores the no-op default) and returns the previous ones.
+Services* Install(Services* services);
+Services& Get();
+
+// Shorthands for Get().X().
+void Yield();
+std::unique_ptr<Progress> MakeProgress(const wxString& title, const wxString& message, int maximum,
+                                       unsigned flags);
+
+// Shows the busy cursor for the lifetime of the object.
+class BusyCursor {
+public:
+    BusyCursor() { Get().BeginBusyCursor(); }
+    ~BusyCursor() { Get().EndBusyCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace BasicUI
