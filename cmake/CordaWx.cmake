@@ -1,7 +1,9 @@
 # wxWidgets 3.2 from Debian, split into two interface targets:
-#   corda::wxbase  wxBase and wxNet only, with wxUSE_GUI=0 so that a library that
-#                  reaches for a window class fails to compile
+#   corda::wxbase  wxBase and wxNet only
 #   corda::wxgui   the GTK 3 toolkit with the media control, for libs/ui and up
+# corda_base_only(<target>) compiles a library's own sources with wxUSE_GUI=0,
+# so that one that reaches for a window class fails to compile. The definition
+# is private: the library's headers stay usable from GUI code.
 find_program(WX_CONFIG wx-config REQUIRED)
 
 execute_process(COMMAND ${WX_CONFIG} --cxxflags OUTPUT_VARIABLE _wx_cxxflags OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -27,7 +29,7 @@ endforeach()
 
 add_library(corda_wxbase INTERFACE)
 target_include_directories(corda_wxbase SYSTEM INTERFACE ${_wx_includes})
-target_compile_definitions(corda_wxbase INTERFACE ${_wx_defs} wxUSE_GUI=0)
+target_compile_definitions(corda_wxbase INTERFACE ${_wx_defs})
 target_compile_options(corda_wxbase INTERFACE ${_wx_opts})
 target_link_libraries(corda_wxbase INTERFACE ${_wx_base_libs})
 add_library(corda::wxbase ALIAS corda_wxbase)
@@ -38,3 +40,7 @@ target_compile_definitions(corda_wxgui INTERFACE ${_wx_defs})
 target_compile_options(corda_wxgui INTERFACE ${_wx_opts})
 target_link_libraries(corda_wxgui INTERFACE ${_wx_gui_libs})
 add_library(corda::wxgui ALIAS corda_wxgui)
+
+function(corda_base_only target)
+  target_compile_definitions(${target} PRIVATE wxUSE_GUI=0)
+endfunction()

@@ -1,0 +1,123 @@
+#include "AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
+
+namespace {
+
+void syncFolder(const wxString& folder)
+{
+    int fd = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const wxString& path) : m_path(path)
+{
+    wxFileName target(path);
+    wxString folder = target.GetPath();
+    if (folder.empty())
+        folder = ".";
+    wxString pattern = folder + wxFILE_SEP_PATH + "." + target.GetFullName() + ".XXXXXX";
+    const wxCharBuffer encoded = pattern.fn_str();
+    std::vector<char> name(encoded.data(), encoded.data() + encoded.length() + 1);
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        wxLogError("Cannot create a temporary file beside %s", path);
+        return;
+    }
+    // mkstemp creates 0600; give the file the usual permissions for user data.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    m_tempPath = wxString(name.data(), wxConvFile);
+    m_file.Attach(fd);
+}
+
+AtomicFile::~AtomicFile()
+{
+    Discard();
+}
+
+bool AtomicFile::Write(const void* data, size_t length)
+{
+    if (!m_file.IsOpened() || m_failed)
+        return false;
+    if (m_stream)
+        m_stream->Sync();
+    if (length != 0 && m_file.Write(data, length) != length)
+        m_failed = true;
+    return !m_failed;
+}
+
+bool AtomicFile::Write(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return Write(utf8.data(), utf8.length());
+}
+
+wxFileOutputStream& AtomicFile::Stream()
+{
+    if (!m_stream)
+        m_stream = std::make_unique<wxFileOutputStream>(m_file);
+    return *m_stream;
+}
+
+bool AtomicFile::Commit()
+{
+    if (!m_file.IsOpened())
+        return false;
+    if (m_stream) {
+        m_stream->Sync();
+        if (!m_stream->IsOk())
+            m_failed = true;
+        m_stream.reset();
+    }
+    if (!m_failed && ::fsync(m_file.fd()) != 0)
+        m_failed = true;
+    if (!m_file.Close())
+        m_failed = true;
+    if (m_failed) {
+        Discard();
+        return false;
+    }
+    if (::rename(m_tempPath.fn_str(), m_path.fn_str()) != 0) {
+        wxLogError("Cannot replace %s", m_path);
+        Discard();
+        return false;
+    }
+    m_tempPath.clear();
+    wxString folder = wxFileName(m_path).GetPath();
+    syncFolder(folder.empty() ? wxString(".") : folder);
+    return true;
+}
+
+void AtomicFile::Discard()
+{
+    m_stream.reset();
+    if (m_file.IsOpened())
+        m_file.Close();
+    if (!m_tempPath.empty()) {
+        ::unlink(m_tempPath.fn_str());
+        m_tempPath.clear();
+    }
+}
+
+bool AtomicFile::WriteWhole(const wxString& path, const void* data, size_t length)
+{
+    AtomicFile file(path);
+    return file.IsOpened() && file.Write(data, length) && file.Commit();
+}

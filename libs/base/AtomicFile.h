@@ -1,0 +1,46 @@
+#pragma once
+// Replaces a file as a whole or not at all.
+//
+// Data is written to a temporary file in the target's folder; Commit() flushes
+// it to disk, renames it over the target (an atomic step on POSIX file systems)
+// and flushes the folder. Until then the old file stays untouched; a failure or
+// destruction without Commit() removes the temporary file. Use it for every
+// file that holds the user's data.
+
+#include <memory>
+#include <wx/file.h>
+#include <wx/string.h>
+
+class wxFileOutputStream;
+
+class AtomicFile {
+public:
+    explicit AtomicFile(const wxString& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // False when the temporary file could not be created.
+    bool IsOpened() const { return m_file.IsOpened(); }
+    bool Write(const void* data, size_t length);
+    bool Write(const wxString& text); // encoded as UTF-8
+    // A stream over the temporary file, for writers that want one (ZIP, data streams).
+    wxFileOutputStream& Stream();
+    // True once every write succeeded and the file replaced the target.
+    bool Commit();
+    // Drops the temporary file; the target keeps its old content.
+    void Discard();
+
+    const wxString& GetTargetPath() const { return m_path; }
+    const wxString& GetTempPath() const { return m_tempPath; }
+
+    // Writes a whole buffer to path atomically.
+    static bool WriteWhole(const wxString& path, const void* data, size_t length);
+
+private:
+    wxString m_path;
+    wxString m_tempPath;
+    wxFile m_file;
+    std::unique_ptr<wxFileOutputStream> m_stream;
+    bool m_failed = false;
+};
