@@ -1,0 +1,88 @@
+#include "GuiServices.h"
+
+#include <wx/app.h>
+#include <wx/busyinfo.h>
+#include <wx/evtloop.h>
+#include <wx/progdlg.h>
+#include <wx/utils.h>
+
+namespace {
+
+class DialogProgress final : public BasicUI::Progress {
+public:
+    DialogProgress(const wxString& title, const wxString& message, int maximum, unsigned flags)
+        : m_range(maximum)
+    {
+        int style = 0;
+        if (flags & BasicUI::ProgressAppModal)
+            style |= wxPD_APP_MODAL;
+        if (flags & BasicUI::ProgressAutoHide)
+            style |= wxPD_AUTO_HIDE;
+        if (flags & BasicUI::ProgressCanAbort)
+            style |= wxPD_CAN_ABORT;
+        if (flags & BasicUI::ProgressRemainingTime)
+            style |= wxPD_REMAINING_TIME;
+        m_dialog = std::make_unique<wxProgressDialog>(title, message, maximum, nullptr, style);
+    }
+
+    bool Update(int value, const wxString& message) override
+    {
+        m_value = value;
+        // The dialog refuses values beyond its range; the bar then simply stays full.
+        int shown = value < 0 ? 0 : (value > m_range ? m_range : value);
+        return m_dialog->Update(shown, message);
+    }
+    int GetValue() const override { return m_value; }
+    int GetRange() const override { return m_range; }
+
+private:
+    std::unique_ptr<wxProgressDialog> m_dialog;
+    int m_value = 0;
+    int m_range;
+};
+
+} // namespace
+
+GuiServices::GuiServices() : m_previous(BasicUI::Install(this)) {}
+
+GuiServices::~GuiServices()
+{
+    m_notice.reset();
+    BasicUI::Install(m_previous);
+}
+
+void GuiServices::Yield()
+{
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_ALL);
+    else if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
+}
+
+void GuiServices::BeginBusyCursor()
+{
+    ::wxBeginBusyCursor();
+}
+
+void GuiServices::EndBusyCursor()
+{
+    if (::wxIsBusy())
+        ::wxEndBusyCursor();
+}
+
+void GuiServices::ShowBusyNotice(const wxString& text)
+{
+    m_notice = std::make_unique<wxBusyInfo>(text);
+}
+
+void GuiServices::HideBusyNotice()
+{
+    m_notice.reset();
+}
+
+std::unique_ptr<BasicUI::Progress> GuiServices::MakeProgress(const wxString& title,
+                                                             const wxString& message, int maximum,
+                                                             unsigned flags)
+{
+    return std::make_unique<DialogProgress>(title, message, maximum, flags);
+}

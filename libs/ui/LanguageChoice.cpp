@@ -1,0 +1,109 @@
+#include "LanguageChoice.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AtomicFile.h"
+
+namespace {
+
+const LanguageChoiceEntry kEntries[] = {
+    {"French", wxLANGUAGE_FRENCH, wxLANGUAGE_FRENCH},
+    {"German", wxLANGUAGE_GERMAN, wxLANGUAGE_GERMAN},
+    {"English", wxLANGUAGE_ENGLISH, wxLANGUAGE_ENGLISH},
+    {"Italian", wxLANGUAGE_ITALIAN, wxLANGUAGE_ITALIAN},
+    {"Spanish", wxLANGUAGE_SPANISH, wxLANGUAGE_SPANISH},
+    {"Brazilian Portuguese", wxLANGUAGE_PORTUGUESE_BRAZILIAN, wxLANGUAGE_PORTUGUESE_BRAZILIAN},
+    {"Turkish", wxLANGUAGE_TURKISH, wxLANGUAGE_TURKISH},
+    {"Russian", wxLANGUAGE_RUSSIAN, wxLANGUAGE_RUSSIAN},
+    {"Dutch", wxLANGUAGE_DUTCH, wxLANGUAGE_DUTCH},
+    {"Polish", wxLANGUAGE_POLISH, wxLANGUAGE_POLISH},
+    {"Swedish", wxLANGUAGE_SWEDISH, wxLANGUAGE_SWEDISH},
+    {"Danish", wxLANGUAGE_DANISH, wxLANGUAGE_DANISH},
+    {"Greek", wxLANGUAGE_GREEK, wxLANGUAGE_GREEK},
+    {"Romanian", wxLANGUAGE_ROMANIAN, wxLANGUAGE_ROMANIAN},
+    {"Hebrew", wxLANGUAGE_HEBREW, wxLANGUAGE_HEBREW},
+    {"Icelandic", wxLANGUAGE_ICELANDIC, wxLANGUAGE_ICELANDIC},
+    {"Portuguese", wxLANGUAGE_PORTUGUESE, wxLANGUAGE_PORTUGUESE},
+    {"Norwegian", wxLANGUAGE_NORWEGIAN_BOKMAL, wxLANGUAGE_NORWEGIAN_BOKMAL},
+    {"Catalan", wxLANGUAGE_CATALAN, wxLANGUAGE_CATALAN},
+    {"Finnish", wxLANGUAGE_FINNISH, wxLANGUAGE_FINNISH},
+    {"Korean", wxLANGUAGE_KOREAN, wxLANGUAGE_KOREAN},
+    {"Slovenian", wxLANGUAGE_SLOVENIAN, wxLANGUAGE_SLOVENIAN},
+    {"Hungarian", wxLANGUAGE_HUNGARIAN, wxLANGUAGE_HUNGARIAN},
+    {"Thai", wxLANGUAGE_THAI, wxLANGUAGE_THAI},
+    {"Indonesian", wxLANGUAGE_INDONESIAN, wxLANGUAGE_INDONESIAN},
+    {"Czech", wxLANGUAGE_CZECH, wxLANGUAGE_CZECH},
+    {"Chinese Simplified", wxLANGUAGE_CHINESE_SIMPLIFIED, wxLANGUAGE_CHINESE_SIMPLIFIED},
+    {"Chinese Traditional", wxLANGUAGE_CHINESE_TRADITIONAL, wxLANGUAGE_CHINESE_TRADITIONAL},
+    {"Arabic", wxLANGUAGE_ARABIC, wxLANGUAGE_ARABIC},
+};
+
+// Only the first line matters; a huge or binary file must not be read whole.
+constexpr size_t kMaxLine = 256;
+
+} // namespace
+
+namespace LanguageChoice {
+
+const LanguageChoiceEntry* begin()
+{
+    return kEntries;
+}
+
+const LanguageChoiceEntry* end()
+{
+    return kEntries + sizeof(kEntries) / sizeof(kEntries[0]);
+}
+
+const LanguageChoiceEntry* findByName(const wxString& text)
+{
+    for (const LanguageChoiceEntry* e = begin(); e != end(); ++e)
+        if (text == e->name)
+            return e;
+    return nullptr;
+}
+
+const LanguageChoiceEntry* findBySystemLanguage(int systemLanguage)
+{
+    for (const LanguageChoiceEntry* e = begin(); e != end(); ++e)
+        if (systemLanguage == e->firstStartLanguage)
+            return e;
+    return nullptr;
+}
+
+wxString readOrCreate(const wxString& path, int systemLanguage)
+{
+    int fd = ::open(path.fn_str(), O_RDWR | O_CREAT, 0666);
+    if (fd < 0)
+        return wxString();
+    std::string line;
+    char buf[kMaxLine];
+    ssize_t got = ::read(fd, buf, sizeof buf);
+    for (ssize_t i = 0; i < got; ++i) {
+        if (buf[i] == '\n' || buf[i] == '\r')
+            break;
+        line.push_back(buf[i]);
+    }
+    wxString text = wxString::FromUTF8(line.data(), line.size());
+    if (text.empty() && got >= 0) {
+        if (const LanguageChoiceEntry* e = findBySystemLanguage(systemLanguage)) {
+            std::string name = e->name;
+            if (::lseek(fd, 0, SEEK_SET) == 0 && ::ftruncate(fd, 0) == 0)
+                (void)!::write(fd, name.data(), name.size());
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+bool write(const wxString& path, const wxString& name)
+{
+    const wxScopedCharBuffer utf8 = name.utf8_str();
+    return AtomicFile::WriteWhole(path, utf8.data(), utf8.length());
+}
+
+} // namespace LanguageChoice

@@ -1,0 +1,24 @@
+#pragma once
+// A window that shows a bitmap, mirrored on Hebrew and Arabic systems and
+// scaled when an explicit size is given.
+
+#include <memory>
+#include <wx/bitmap.h>
+#include <wx/window.h>
+
+class MyStaticBitmap : public wxWindow {
+public:
+    MyStaticBitmap(wxWindow* parent, const wxBitmap& bitmap, wxWindowID id = wxID_ANY,
+                   const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
+
+    // True on systems whose language reads right to left (Hebrew, any Arabic).
+    static bool systemIsRightToLeft();
+
+private:
+    void OnPaint(wxPaintEvent& event);
+
+    std::unique_ptr<wxBitmap> p_original_bmp;
+    std::unique_ptr<wxBitmap> p_scaled_bmp;
+    int m_current_H;
+    int m_current_W;
+};

@@ -1,0 +1,204 @@
+#include "wxCordaMainFrm.h"
+
+#include <cstdlib>
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/splash.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include "CordaArtProvider.h"
+#include "DeviceChangeMonitor.h"
+#include "GuiServices.h"
+#include "IncidentCacheReader.h"
+#include "KVLPAD.h"
+#include "LogTarget.h"
+#include "PADController.h"
+#include "StartupPauses.h"
+#include "VeyEventConfig.h"
+
+wxBEGIN_EVENT_TABLE(wxCordaMainFrm, wxFrame)
+    EVT_CLOSE(wxCordaMainFrm::wxCordaMainFrmClose)
+    EVT_BUTTON(ID_Exit_Button, wxCordaMainFrm::OnExitClick)
+    EVT_BUTTON(ID_Prefs_Button, wxCordaMainFrm::OnPassClick)
+    EVT_BUTTON(ID_PAD_Button, wxCordaMainFrm::OnPADClick)
+    EVT_BUTTON(ID_Open_ManagedEvents_Button, wxCordaMainFrm::switchToPane)
+    EVT_BUTTON(ID_Settings_PAD_Button, wxCordaMainFrm::switchToPane)
+    EVT_BUTTON(ID_Diagnostic_Button, wxCordaMainFrm::switchToPane)
+    EVT_BUTTON(ID_Download_PDU_Button, wxCordaMainFrm::switchToPane)
+    EVT_BUTTON(ID_Download_Button, wxCordaMainFrm::OnPADDownloadClick)
+    EVT_BUTTON(ID_View_Download_Button, wxCordaMainFrm::OnViewDownloadClick)
+    EVT_BUTTON(ID_Erase_Button, wxCordaMainFrm::OnEraseClick)
+    EVT_BUTTON(ID_Archive_Log_Button, wxCordaMainFrm::OnArchiveBtnClick)
+    EVT_LIST_ITEM_ACTIVATED(ID_Incident_List, wxCordaMainFrm::OnViewActivated)
+    EVT_TIMER(ID_ERASE_TIMER, wxCordaMainFrm::eraseCounterUpdate)
+    EVT_BUTTON(ID_Back_PAD_Button, wxCordaMainFrm::OnBackClick)
+    EVT_BUTTON(ID_Back_PDU_Button, wxCordaMainFrm::OnBackClick)
+    EVT_BUTTON(ID_Back_Event_Button, wxCordaMainFrm::OnBackClick)
+    EVT_BUTTON(ID_Back_PADConfig_Button, wxCordaMainFrm::OnBackClick)
+    EVT_BUTTON(ID_Back_Diagnostic_Button, wxCordaMainFrm::OnBackClick)
+    EVT_BUTTON(ID_Back_PADManageEvents_Button, wxCordaMainFrm::OnBackClick)
+wxEND_EVENT_TABLE()
+
+wxCordaMainFrm::wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWindowID id,
+                               const wxString& title, const wxPoint& pos, const wxSize& size,
+                               long style)
+    : m_localeStr(localeStr)
+{
+    mi_currentPage = mainPage;
+    mp_guiServices = std::make_unique<GuiServices>();
+    init();
+    checkConnections();
+    // Without a catalogue there is no program: find out before any window exists.
+    if (!checkVeyOptions())
+        throw CatalogueMissingError(
+            _("Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again").ToStdString(
+                wxConvUTF8));
+    buildEventList();
+
+    Create(parent, id, title, pos, size, style, "frame");
+    createCordaGUIControls();
+    showSplashScreen();
+    initSizers();
+    createPADSizer();
+    createPDUSizer();
+    createSettingsSizer();
+    createDiagnosticSizer();
+    startDeviceWatch();
+}
+
+wxCordaMainFrm::~wxCordaMainFrm()
+{
+    m_deviceTimer.Stop();
+    if (mp_timer)
+        mp_timer->Stop();
+    KVLPAD::CleanUp();
+    mp_cacheDB.reset();
+    mp_pc.reset();
+    mp_eventlist.reset();
+    mp_padConnection.reset();
+    if (mp_incidentList)
+        mp_incidentList->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+    mp_imageListSmall.reset();
+    // Keep the log open to the end: objects above may still write to it.
+    delete wxLog::SetActiveTarget(nullptr);
+    if (mp_err) {
+        fclose(mp_err);
+        mp_err = nullptr;
+    }
+}
+
+void wxCordaMainFrm::init()
+{
+    mp_imageListSmall.reset();
+    mp_padConnection.reset();
+    mp_cacheDB.reset();
+    mp_timer.reset();
+    mi_maxH = 0;
+    mi_maxW = 0;
+    mi_approxEraseCount = 0;
+    mb_padTestActive = false;
+    m_DARK_GREEN = wxTheColourDatabase->Find("MEDIUM FOREST GREEN");
+
+    mp_err = fopen("logFile.txt", "w");
+    wxLog::SetVerbose(true);
+    wxLog::SetLogLevel(wxLOG_Info);
+    delete wxLog::SetActiveTarget(new LogTarget(mp_err));
+}
+
+void wxCordaMainFrm::checkConnections()
+{
+    if (mp_padConnection)
+        return;
+    auto link = std::make_unique<KVLPAD>(0);
+    if (link->didInitialise())
+        mp_padConnection = std::move(link);
+}
+
+wxString wxCordaMainFrm::findVeyOptions() const
+{
+    const wxString name = m_localeStr + "_veyoptions.conf";
+    const wxString candidates[] = {
+        wxFileName("VeyOptions", name).GetFullPath(),
+        wxFileName("VeyOptions", "en_veyoptions.conf").GetFullPath(),
+        wxFileName(".." + wxString(wxFILE_SEP_PATH) + "VeyOptions", name).GetFullPath(),
+    };
+    for (const wxString& candidate : candidates)
+        if (wxFileName::FileExists(candidate))
+            return candidate;
+    return wxString();
+}
+
+bool wxCordaMainFrm::checkVeyOptions()
+{
+    wxString file = findVeyOptions();
+    if (file.empty()) {
+        mp_padConnection.reset();
+        return false;
+    }
+    wxFileName full(file);
+    full.MakeAbsolute();
+    mp_eventlist = std::make_unique<VeyEventConfig>(full.GetFullPath());
+    return true;
+}
+
+bool wxCordaMainFrm::buildEventList()
+{
+    if (mp_eventlist->didInitialise()) {
+        mp_pc = std::make_unique<PADController>(mp_padConnection.get(), *mp_eventlist);
+        mp_cacheDB = std::make_unique<IncidentCacheReader>();
+        return true;
+    }
+    mp_padConnection.reset();
+    mp_eventlist.reset();
+    wxLogFatalError("Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again");
+    return false;
+}
+
+void wxCordaMainFrm::showSplashScreen()
+{
+    wxString path = wxFileName("CordaImages" + wxString(wxFILE_SEP_PATH) + "Splash", "brenlow.bmp")
+                        .GetFullPath();
+    if (!wxFileName::FileExists(path))
+        return;
+    wxImage image;
+    {
+        wxLogNull quiet; // a damaged picture is not worth a message
+        if (!image.LoadFile(path, wxBITMAP_TYPE_BMP) || !image.IsOk())
+            return;
+    }
+    if (wxLocale::GetSystemLanguage() == wxLANGUAGE_HEBREW)
+        image = image.Mirror(true);
+    auto* splash = new wxSplashScreen(wxBitmap(image), wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_NO_TIMEOUT,
+                                      0, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxSIMPLE_BORDER | wxSTAY_ON_TOP);
+    // Keep the picture painted while it is on screen.
+    wxStopWatch watch;
+    const long pause = StartupPauses::enabled() ? 1000 : 0;
+    do {
+        wxTheApp->Yield(true);
+        if (watch.Time() < pause)
+            wxMilliSleep(10);
+    } while (watch.Time() < pause);
+    splash->Destroy();
+    wxTheApp->Yield(true);
+}
+
+void wxCordaMainFrm::CordaClose()
+{
+    Destroy();
+}
+
+void wxCordaMainFrm::OnExitClick(wxCommandEvent&)
+{
+    CordaClose();
+}
+
+void wxCordaMainFrm::wxCordaMainFrmClose(wxCloseEvent&)
+{
+    Destroy();
+}

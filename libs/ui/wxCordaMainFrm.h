@@ -1,0 +1,239 @@
+#pragma once
+// The one main window: a fixed-size frame of pages of picture buttons with a
+// picture column on the left, the hub that owns the event catalogue, the
+// extractors, the record cache and the PAD link for the whole run.
+//
+// Its methods live in files grouped by workflow:
+//   wxCordaMainFrm.cpp          construction, start-up checks, splash, closing
+//   wxCordaMainFrmPages.cpp     controls, page sizers, navigation, mirroring
+//   wxCordaMainFrmDevice.cpp    PAD link life: device changes, PAD button
+//   wxCordaMainFrmPAD.cpp       PAD download, view, erase and Save All
+//   wxCordaMainFrmSettings.cpp  application settings
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <wx/bmpbuttn.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+class wxBitmapBundle;
+class wxBoxSizer;
+class wxComboBox;
+class wxImageList;
+class wxListEvent;
+class wxListView;
+class wxPanel;
+class wxProgressDialog;
+class wxStaticText;
+
+class DeviceChangeMonitor;
+class FSTCanvas;
+class IncidentItem;
+class GuiServices;
+class IncidentCacheReader;
+class KVLPAD;
+class MyStaticBitmap;
+class PADController;
+class VeyEventConfig;
+
+// Construction fails with this when no event catalogue file exists.
+class CatalogueMissingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class wxCordaMainFrm : public wxFrame {
+public:
+    // Diagnostic test results.
+    enum { BATTERY_EMPTY = -99, INSERT_TIMEOUT = -98, CHARGE_ABORTED = -97, SUCCESS_NO_MSG = -96 };
+
+    // Page numbers.
+    enum {
+        mainPage = 0,
+        PADMain = 1,
+        downloadPAD = 2,
+        erasePAD = 3,
+        openSavedPAD = 4,
+        openManagedEvents = 5,
+        settingsPAD = 6,
+        diagPAD = 7,
+        PDUMain = 8,
+        downloadPDU = 9
+    };
+
+    // Control identifiers.
+    enum {
+        ID_Download_Button = 6000,
+        ID_PAD_Button = 6001,
+        ID_Exit_Button = 6002,
+        ID_Back_PAD_Button = 6003,
+        ID_Back_PDU_Button = 6004,
+        ID_Back_Event_Button = 6005,
+        ID_Back_PADConfig_Button = 6006,
+        ID_Back_Diagnostic_Button = 6007,
+        ID_Back_PADManageEvents_Button = 6008,
+        ID_Open_ManagedEvents_Button = 6009,
+        ID_Settings_PAD_Button = 6010,
+        ID_Incident_List = 6011,
+        ID_View_Event_Button = 6012,
+        ID_Open_Incident_List = 6013,
+        ID_PADTime_Button = 6014,
+        ID_PADConfig_Button = 6015,
+        ID_Diagnostic_Button = 6016,
+        ID_Tests_Combo = 6017,
+        ID_Start_Tests_Button = 6018,
+        ID_Beep_Completion_Timer = 6019,
+        ID_Push_Key_Timer = 6020,
+        ID_Charge_Test_Timer = 6021,
+        ID_ERASE_TIMER = 6022,
+        ID_View_Download_Button = 6023,
+        ID_Export_Button = 6024,
+        ID_Import_Button = 6025,
+        ID_Delete_Button = 6026,
+        ID_Prefs_Button = 6027,
+        ID_Erase_Button = 6028,
+        ID_PDU_Button = 6031,
+        ID_Download_PDU_Button = 6032,
+        ID_Settings_PDU_Button = 6033,
+        ID_Archive_Log_Button = 6034
+    };
+
+    // Throws CatalogueMissingError when no catalogue file exists; ends the
+    // process with a fatal error when the file found is unusable.
+    wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWindowID id = wxID_ANY,
+                   const wxString& title = wxString(), const wxPoint& pos = wxDefaultPosition,
+                   const wxSize& size = wxDefaultSize,
+                   long style = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+    ~wxCordaMainFrm() override;
+
+    // Start-up steps.
+    void init();
+    void checkConnections();
+    bool checkVeyOptions();
+    bool buildEventList();
+    wxString findVeyOptions() const;
+    void showSplashScreen();
+
+    // Closing.
+    void CordaClose();
+    void OnExitClick(wxCommandEvent& event);
+    void wxCordaMainFrmClose(wxCloseEvent& event);
+
+    // Pages and navigation.
+    void switchToPane(int page);
+    void switchToPane(wxCommandEvent& event);
+    void OnPADClick(wxCommandEvent& event);
+    void OnBackClick(wxCommandEvent& event);
+    bool FindDeviceType();
+    void showGenericCommsError();
+    wxBitmap flipImage(const wxBitmap& bitmap) const;
+
+    // Device changes: run the two steps of a device-change notice.
+    void OnDeviceChange();
+
+    // PAD download, view, erase and Save All.
+    void OnPADDownloadClick(wxCommandEvent& event);
+    void updateIncidentList(const std::vector<IncidentItem>& items);
+    void OnViewDownloadClick(wxCommandEvent& event);
+    void OnViewActivated(wxListEvent& event);
+    void retrieveAndView(int index);
+    void OnEraseClick(wxCommandEvent& event);
+    void eraseCounterUpdate(wxTimerEvent& event);
+    void OnArchiveBtnClick(wxCommandEvent& event);
+
+    // Application settings.
+    void OnPassClick(wxCommandEvent& event);
+
+    // Accessors for the workflows and the tests.
+    int getCurrentPage() const { return mi_currentPage; }
+    bool isPadTestActive() const { return mb_padTestActive; }
+    void setPadTestActive(bool active) { mb_padTestActive = active; }
+    KVLPAD* getPadConnection() const { return mp_padConnection.get(); }
+    VeyEventConfig* getEventConfig() const { return mp_eventlist.get(); }
+    IncidentCacheReader* getCacheDB() const { return mp_cacheDB.get(); }
+    PADController* getPadController() const { return mp_pc.get(); }
+    wxListView* getIncidentList() const { return mp_incidentList; }
+    const wxString& getLocaleStr() const { return m_localeStr; }
+    wxSize getPageSize() const { return wxSize(mi_maxW, mi_maxH); }
+
+    // Picture of the diagnostics canvas chosen by FindDeviceType.
+    FSTCanvas* getTestsCanvas() const { return mp_testsCanv; }
+
+private:
+    // Build steps.
+    void createCordaGUIControls();
+    void initSizers();
+    void createPADSizer();
+    void createPDUSizer();
+    void createSettingsSizer();
+    void createDiagnosticSizer();
+    void measurePage();
+    wxBoxSizer* addButtonRow(wxBoxSizer* page, wxWindowID id, const char* picture, bool mirrored,
+                             const wxString& text);
+    wxBitmapButton* makePictureButton(wxWindowID id, const char* picture, bool mirrored);
+    void startDeviceWatch();
+    void OnDeviceTimer(wxTimerEvent& event);
+    void dropPadConnection();
+    void setPadConnection(std::unique_ptr<KVLPAD> link);
+
+    FILE* mp_err = nullptr;
+    wxColour m_DARK_GREEN;
+    std::unique_ptr<KVLPAD> mp_padConnection;
+    std::unique_ptr<PADController> mp_pc;
+    std::unique_ptr<VeyEventConfig> mp_eventlist;
+    std::unique_ptr<IncidentCacheReader> mp_cacheDB;
+    wxProgressDialog* mp_eraseProg = nullptr;
+    wxComboBox* mp_diagnosticCombo = nullptr;
+    wxListView* mp_incidentList = nullptr;
+    std::unique_ptr<wxTimer> mp_timer;
+    std::unique_ptr<wxImageList> mp_imageListSmall;
+    FSTCanvas* mp_testsCanv = nullptr;
+    bool mb_padTestActive = false;
+    bool mb_isAutoShock = false;
+    wxString m_CRDriveStr;
+    wxString m_localeStr;
+    wxString m_beepProg;
+    int mi_currBeepProgIndex = 0;
+    int mi_keySecondsLeft = 0;
+    int mi_estSecondsLeft = 0;
+    int mi_chargeTicksPassed = 0;
+    int mi_base_lang = 0;
+    int mi_approxEraseCount = 0;
+    int mi_eraseProgressValue = 0;
+    int mi_currentPage = mainPage;
+    int mi_maxH = 0;
+    int mi_maxW = 0;
+    int mi_padLabelType = 0;
+    int mi_padSpeechChip = 0;
+
+    wxPanel* mp_mainPanel = nullptr;
+    wxBoxSizer* mp_mainSizer = nullptr;
+    wxBoxSizer* mp_logoSizer = nullptr;
+    wxBoxSizer* mp_mainPageSizer = nullptr;
+    wxBoxSizer* mp_padPageSizer = nullptr;
+    wxBoxSizer* mp_pduPageSizer = nullptr;
+    wxBoxSizer* mp_padSettingsPageSizer = nullptr;
+    wxBoxSizer* mp_diagnosticsPageSizer = nullptr;
+    wxBoxSizer* mp_deviceEventListPageSizer = nullptr;
+    wxBoxSizer* mp_managedEventsPageSizer = nullptr;
+    wxButton* mp_startTestButton = nullptr;
+    wxBitmapButton* mp_eraseBtn = nullptr;
+    wxBitmapButton* mp_archiveBtn = nullptr;
+    wxListView* mp_openSavedList = nullptr;
+    MyStaticBitmap* mp_logoBitmap = nullptr;
+    MyStaticBitmap* mp_graphicBitmap = nullptr;
+    MyStaticBitmap* mp_padGraphicBitmap = nullptr;
+    MyStaticBitmap* mp_pduGraphicBitmap = nullptr;
+    MyStaticBitmap* mp_padASGraphicBitmap = nullptr;
+
+    // Device-change notices, polled from a short timer on the GUI thread.
+    std::unique_ptr<DeviceChangeMonitor> mp_deviceMonitor;
+    wxTimer m_deviceTimer;
+    bool mb_deviceChangePending = false;
+    // The GUI side of the services the lower libraries ask for.
+    std::unique_ptr<GuiServices> mp_guiServices;
+
+    wxDECLARE_EVENT_TABLE();
+};

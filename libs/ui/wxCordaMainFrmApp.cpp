@@ -1,0 +1,84 @@
+#include "wxCordaMainFrmApp.h"
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+#include "LanguageChoice.h"
+#include "wxCordaMainFrm.h"
+
+namespace {
+
+const char* const kLanguageFile = "langChoice.txt";
+const char* const kCatalogue = "zormsgs";
+
+} // namespace
+
+wxString wxCordaMainFrmApp::versionString()
+{
+    return wxString::Format("%d.%d.%d", 1, 3, 0);
+}
+
+wxString wxCordaMainFrmApp::setUpLanguage()
+{
+    wxString forced;
+    wxString line = LanguageChoice::readOrCreate(kLanguageFile, wxLocale::GetSystemLanguage());
+    const LanguageChoiceEntry* entry = LanguageChoice::findByName(line);
+    int language = entry ? entry->language : int(wxLANGUAGE_DEFAULT);
+    if (line == "Chinese Simplified")
+        forced = "zh_CN";
+    else if (line == "Chinese Traditional")
+        forced = "zh_TW";
+
+    {
+        // Debian machines often lack the system locale of a chosen language; the
+        // program's own catalogue still works then, so no error box is shown.
+        wxLogNull quiet;
+        m_locale.Init(language, wxLOCALE_LOAD_DEFAULT);
+    }
+    wxLocale::AddCatalogLookupPathPrefix("Translation");
+    {
+        wxLogNull quiet; // a missing catalogue only leaves the texts in English
+        m_locale.AddCatalog(kCatalogue);
+        m_locale.AddCatalog("wxstd");
+    }
+    return forced;
+}
+
+wxString wxCordaMainFrmApp::localePrefix(const wxString& forced) const
+{
+    if (!forced.empty())
+        return forced;
+    wxString name = m_locale.GetCanonicalName();
+    if (name.empty()) {
+        const wxLanguageInfo* info = wxLocale::GetLanguageInfo(wxLocale::GetSystemLanguage());
+        name = info ? info->CanonicalName : wxString("en");
+    }
+    return name.Left(2);
+}
+
+bool wxCordaMainFrmApp::OnInit()
+{
+    wxInitAllImageHandlers();
+    wxString forced = setUpLanguage();
+    if (checkForNewUpdates())
+        return false;
+    wxString prefix = localePrefix(forced);
+    wxString title = " Corda ZOR " + versionString();
+
+    wxCordaMainFrm* frame = nullptr;
+    try {
+        frame = new wxCordaMainFrm(nullptr, prefix, wxID_ANY, title);
+    } catch (const CatalogueMissingError& e) {
+        wxMessageBox(wxString::FromUTF8(e.what()), _("Message"), wxOK | wxCENTRE);
+        return false;
+    }
+    SetTopWindow(frame);
+    frame->Centre(wxBOTH);
+    frame->Show(true);
+    return true;
+}
+
+int wxCordaMainFrmApp::OnExit()
+{
+    return 0;
+}

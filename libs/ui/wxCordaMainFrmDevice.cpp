@@ -1,0 +1,104 @@
+// The PAD link's life in the main window: device-change notices, the PAD
+// button and the device type.
+#include "wxCordaMainFrm.h"
+
+#include <wx/evtloop.h>
+
+#include "DeviceChangeMonitor.h"
+#include "FSTCanvas.h"
+#include "KVLPAD.h"
+#include "PADController.h"
+
+namespace {
+
+// How often pending device-change notices are looked at.
+constexpr int kDevicePollMs = 250;
+
+} // namespace
+
+void wxCordaMainFrm::startDeviceWatch()
+{
+    mp_deviceMonitor = std::make_unique<DeviceChangeMonitor>();
+    m_deviceTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &wxCordaMainFrm::OnDeviceTimer, this, m_deviceTimer.GetId());
+    m_deviceTimer.Start(kDevicePollMs);
+}
+
+void wxCordaMainFrm::OnDeviceTimer(wxTimerEvent&)
+{
+    if (mp_deviceMonitor && mp_deviceMonitor->poll())
+        mb_deviceChangePending = true;
+    if (!mb_deviceChangePending)
+        return;
+    // While a dialog runs its own loop, or a device operation lets events
+    // through while it waits, the link may be in use further up the stack:
+    // keep the notice until control is back in the main loop.
+    wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    if (!active || active != wxTheApp->GetMainLoop() || active->IsYielding())
+        return;
+    mb_deviceChangePending = false;
+    OnDeviceChange();
+}
+
+void wxCordaMainFrm::setPadConnection(std::unique_ptr<KVLPAD> link)
+{
+    mp_padConnection = std::move(link);
+    if (mp_pc)
+        mp_pc->SetConnection(mp_padConnection.get());
+}
+
+void wxCordaMainFrm::dropPadConnection()
+{
+    if (mp_pc)
+        mp_pc->SetConnection(nullptr);
+    mp_padConnection.reset();
+}
+
+void wxCordaMainFrm::OnDeviceChange()
+{
+    if (!mp_padConnection) {
+        auto link = std::make_unique<KVLPAD>(0);
+        if (link->didInitialise()) {
+            setPadConnection(std::move(link));
+        } else {
+            wxTheApp->ProcessPendingEvents();
+            link.reset();
+            dropPadConnection();
+        }
+    }
+    if (mp_padConnection && !mp_padConnection->commsGood()) {
+        dropPadConnection();
+        switchToPane(mainPage);
+    }
+}
+
+void wxCordaMainFrm::OnPADClick(wxCommandEvent& event)
+{
+    if (!mp_padConnection) {
+        showGenericCommsError();
+        return;
+    }
+    FindDeviceType();
+    switchToPane(event);
+}
+
+bool wxCordaMainFrm::FindDeviceType()
+{
+    mb_isAutoShock = false;
+    unsigned char status[2] = {0, 0};
+    if (mp_padConnection && mp_padConnection->getDeviceStatus(status) == KVLPAD::SUCCESS) {
+        mi_padLabelType = status[0];
+        mi_padSpeechChip = status[1];
+        mb_isAutoShock = mp_padConnection->isAutoShockDevice();
+        if (mb_isAutoShock)
+            mp_testsCanv->ChangeImageTo(FSTCanvas::LED_AUTO_NONE_IMG);
+        else if (mi_padLabelType == 0)
+            mp_testsCanv->ChangeImageTo(FSTCanvas::LED_NONE_IMG);
+        else
+            mp_testsCanv->ChangeImageTo(FSTCanvas::CPR_LED_NONE_IMG);
+    } else {
+        mi_padLabelType = 0;
+        mi_padSpeechChip = 0;
+    }
+    return true;
+}

@@ -1,0 +1,356 @@
+// The main window's controls and pages, page changes and picture mirroring.
+#include "wxCordaMainFrm.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "CordaArtProvider.h"
+#include "FSTCanvas.h"
+#include "MyStaticBitmap.h"
+
+namespace {
+
+const wxSize kButtonPicture(32, 32);
+const wxSize kListIcon(16, 16);
+
+wxSize naturalSize(const char* name, const wxSize& fallback)
+{
+    wxSize size = CordaArt::DefaultSize(name);
+    return size.IsFullySpecified() && size.x > 0 ? size : fallback;
+}
+
+} // namespace
+
+wxBitmap wxCordaMainFrm::flipImage(const wxBitmap& bitmap) const
+{
+    if (!bitmap.IsOk())
+        return bitmap;
+    int lang = wxLocale::GetSystemLanguage();
+    if (lang == wxLANGUAGE_HEBREW || lang == wxLANGUAGE_ARABIC)
+        return wxBitmap(bitmap.ConvertToImage().Mirror(true));
+    return bitmap;
+}
+
+wxBitmapButton* wxCordaMainFrm::makePictureButton(wxWindowID id, const char* picture, bool mirrored)
+{
+    wxBitmap bmp = CordaArt::GetBitmap(picture, kButtonPicture);
+    if (mirrored)
+        bmp = flipImage(bmp);
+    return new wxBitmapButton(mp_mainPanel, id, bmp, wxDefaultPosition, wxDefaultSize,
+                              wxBU_AUTODRAW, wxDefaultValidator, "button");
+}
+
+wxBoxSizer* wxCordaMainFrm::addButtonRow(wxBoxSizer* page, wxWindowID id, const char* picture,
+                                         bool mirrored, const wxString& text)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(makePictureButton(id, picture, mirrored), 0, wxALL, 5);
+    row->Add(new wxStaticText(mp_mainPanel, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    page->Add(row, 0, wxALIGN_LEFT | wxALL, 5);
+    return row;
+}
+
+void wxCordaMainFrm::createCordaGUIControls()
+{
+    CreateStatusBar(2, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
+    SetStatusText(_("Welcome to Corda ZOR"), 0);
+    SetIcons(CordaArt::GetIconBundle("sample"));
+    Centre();
+
+    mp_mainPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    mp_mainPanel->SetBackgroundColour(*wxWHITE);
+    mp_mainSizer = new wxBoxSizer(wxHORIZONTAL);
+    mp_mainPanel->SetSizer(mp_mainSizer);
+
+    // Left column: the logo and the graphic of the page's device.
+    mp_logoSizer = new wxBoxSizer(wxVERTICAL);
+    mp_logoBitmap = new MyStaticBitmap(mp_mainPanel, CordaArt::GetBitmap("logo", naturalSize("logo", wxSize(150, 60))));
+    mp_logoBitmap->Disable();
+    mp_logoSizer->Add(mp_logoBitmap, 0, wxALIGN_CENTER | wxALL, 5);
+    auto graphic = [this](const char* name) {
+        auto* bmp = new MyStaticBitmap(mp_mainPanel, CordaArt::GetBitmap(name, naturalSize(name, wxSize(150, 200))));
+        bmp->Hide();
+        return bmp;
+    };
+    mp_graphicBitmap = graphic("cordaZORBM");
+    mp_padGraphicBitmap = graphic("padBM");
+    mp_pduGraphicBitmap = graphic("pdu2BM");
+    mp_padASGraphicBitmap = graphic("padAS");
+    mp_logoSizer->Add(mp_graphicBitmap, 0, wxALIGN_CENTER | wxALL, 5);
+    mp_graphicBitmap->Show();
+
+    // Main page (0).
+    mp_mainPageSizer = new wxBoxSizer(wxVERTICAL);
+    auto* prefsRow = new wxBoxSizer(wxHORIZONTAL);
+    prefsRow->AddStretchSpacer();
+    wxBitmapButton* prefs = makePictureButton(ID_Prefs_Button, "prefs", false);
+    prefs->SetToolTip(_("Settings"));
+    prefsRow->Add(prefs, 0, wxALL, 5);
+    mp_mainPageSizer->Add(prefsRow, 0, wxEXPAND);
+    addButtonRow(mp_mainPageSizer, ID_PAD_Button, "pad32", true, _("veyrant PAD"));
+    // Reading a PDU memory card arrives with the card extractor; until then
+    // its button is shown disabled.
+    wxSizer* pduRow = addButtonRow(mp_mainPageSizer, ID_PDU_Button, "PDU32", false, _("veyrant PDU"));
+    pduRow->GetItem(size_t(0))->GetWindow()->Disable();
+    addButtonRow(mp_mainPageSizer, ID_Open_ManagedEvents_Button, "Nsr", true, _("Manage Saved Events"));
+    addButtonRow(mp_mainPageSizer, ID_Exit_Button, "ExitDoor32", false, _("Exit Corda ZOR"));
+
+    // PAD page (1).
+    mp_padPageSizer = new wxBoxSizer(wxVERTICAL);
+    addButtonRow(mp_padPageSizer, ID_Download_Button, "download", true, _("PAD Data"));
+    addButtonRow(mp_padPageSizer, ID_Settings_PAD_Button, "settings", true, _("Change PAD Settings"));
+    addButtonRow(mp_padPageSizer, ID_Back_PAD_Button, "Back32", false, _("Back"));
+
+    // PDU page (8).
+    mp_pduPageSizer = new wxBoxSizer(wxVERTICAL);
+    addButtonRow(mp_pduPageSizer, ID_Download_PDU_Button, "download", false, _("PDU Data"));
+    wxSizer* pduSettingsRow = addButtonRow(mp_pduPageSizer, ID_Settings_PDU_Button, "settings", true, _("PDU Settings"));
+    pduSettingsRow->GetItem(size_t(0))->GetWindow()->Disable();
+    addButtonRow(mp_pduPageSizer, ID_Back_PDU_Button, "Back32", false, _("Back"));
+
+    // Device event list page (2 and 9).
+    mp_deviceEventListPageSizer = new wxBoxSizer(wxVERTICAL);
+    mp_deviceEventListPageSizer->Add(
+        new wxStaticText(mp_mainPanel, wxID_ANY, _("Please select an event to download")), 0, wxALL, 5);
+    auto* listRow = new wxBoxSizer(wxHORIZONTAL);
+    mp_incidentList = new wxListView(mp_mainPanel, ID_Incident_List, wxDefaultPosition, wxSize(258, 180),
+                                     wxLC_REPORT | wxBORDER_SUNKEN);
+    mp_incidentList->AppendColumn(_("   #"), wxLIST_FORMAT_LEFT, 40);
+    mp_incidentList->AppendColumn(_("Date"), wxLIST_FORMAT_LEFT, 77);
+    mp_incidentList->AppendColumn(_("Time"), wxLIST_FORMAT_LEFT, 70);
+    mp_incidentList->AppendColumn(_("Duration"), wxLIST_FORMAT_LEFT, 70);
+    mp_imageListSmall = std::make_unique<wxImageList>(16, 16, true);
+    for (const char* icon : {"blank", "tick", "cross", "clock", "clockFail"})
+        mp_imageListSmall->Add(CordaArt::GetBitmap(icon, kListIcon));
+    mp_incidentList->SetImageList(mp_imageListSmall.get(), wxIMAGE_LIST_SMALL);
+    listRow->Add(mp_incidentList, 1, wxEXPAND | wxALL, 5);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto addColumnButton = [&](wxWindowID id, const char* picture, const wxString& text) {
+        wxBitmapButton* button = makePictureButton(id, picture, false);
+        column->Add(button, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 3);
+        column->Add(new wxStaticText(mp_mainPanel, wxID_ANY, text), 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 3);
+        return button;
+    };
+    mp_archiveBtn = addColumnButton(ID_Archive_Log_Button, "SaveBlue32", _("Save All"));
+    mp_archiveBtn->SetBitmapDisabled(CordaArt::GetBitmap("SaveGrey32", kButtonPicture));
+    mp_archiveBtn->Disable();
+    addColumnButton(ID_View_Download_Button, "ViewDoc32", _("View"));
+    mp_eraseBtn = addColumnButton(ID_Erase_Button, "erase", _("Erase"));
+    mp_eraseBtn->SetBitmapDisabled(CordaArt::GetBitmap("eraseGrey32", kButtonPicture));
+    addColumnButton(ID_Back_PADManageEvents_Button, "Back32", _("Back"));
+    listRow->Add(column, 0, wxALIGN_TOP | wxALL, 5);
+    mp_deviceEventListPageSizer->Add(listRow, 1, wxEXPAND);
+
+    // Saved records page (5).
+    mp_managedEventsPageSizer = new wxBoxSizer(wxVERTICAL);
+    mp_managedEventsPageSizer->Add(
+        new wxStaticText(mp_mainPanel, wxID_ANY, _("Please select an event to open")), 0, wxALL, 5);
+    mp_openSavedList = new wxListView(mp_mainPanel, ID_Open_Incident_List, wxDefaultPosition,
+                                      wxSize(386, 100), wxLC_REPORT | wxBORDER_SUNKEN);
+    mp_openSavedList->AppendColumn(_("Record Name"), wxLIST_FORMAT_LEFT, 85);
+    mp_openSavedList->AppendColumn(_("Patient ID"), wxLIST_FORMAT_LEFT, 70);
+    mp_openSavedList->AppendColumn(_("Date"), wxLIST_FORMAT_LEFT, 125);
+    mp_openSavedList->AppendColumn(_("Patient Name"), wxLIST_FORMAT_LEFT, 86);
+    mp_managedEventsPageSizer->Add(mp_openSavedList, 1, wxEXPAND | wxALL, 5);
+    auto* savedRow = new wxBoxSizer(wxHORIZONTAL);
+    auto addRowButton = [&](wxWindowID id, const char* picture, const wxString& text) {
+        auto* cell = new wxBoxSizer(wxVERTICAL);
+        wxBitmapButton* button = makePictureButton(id, picture, false);
+        cell->Add(button, 0, wxALIGN_CENTER_HORIZONTAL);
+        cell->Add(new wxStaticText(mp_mainPanel, wxID_ANY, text), 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 2);
+        savedRow->Add(cell, 0, wxALL, 5);
+        return button;
+    };
+    // Viewing, exporting, importing and deleting saved records arrive with the
+    // record repository; until then their buttons are shown disabled.
+    addRowButton(ID_View_Event_Button, "ViewDoc32", _("View"))->Disable();
+    addRowButton(ID_Export_Button, "Export32", _("Export"))->Disable();
+    addRowButton(ID_Import_Button, "Import32", _("Import"))->Disable();
+    addRowButton(ID_Delete_Button, "BlueDelete32", _("Delete"))->Disable();
+    addRowButton(ID_Back_Event_Button, "Back32", _("Back"));
+    mp_managedEventsPageSizer->Add(savedRow, 0, wxALIGN_LEFT);
+
+    // PAD settings page (6). The clock and configuration dialogs arrive with
+    // the PAD maintenance work; until then their buttons are disabled.
+    mp_padSettingsPageSizer = new wxBoxSizer(wxVERTICAL);
+    wxSizer* timeRow = addButtonRow(mp_padSettingsPageSizer, ID_PADTime_Button, "time", false, _("Check/Set PAD Time"));
+    addButtonRow(mp_padSettingsPageSizer, ID_Diagnostic_Button, "tests", false, _("Run Diagnostic Tests"));
+    wxSizer* configRow = addButtonRow(mp_padSettingsPageSizer, ID_PADConfig_Button, "config", false, _("Edit PAD Configuration"));
+    addButtonRow(mp_padSettingsPageSizer, ID_Back_PADConfig_Button, "Back32", false, _("Back"));
+    timeRow->GetItem(size_t(0))->GetWindow()->Disable();
+    configRow->GetItem(size_t(0))->GetWindow()->Disable();
+
+    // Diagnostics page (7).
+    mp_diagnosticsPageSizer = new wxBoxSizer(wxVERTICAL);
+    mp_diagnosticsPageSizer->Add(new wxStaticText(mp_mainPanel, wxID_ANY, _("Select a test...")), 0, wxALL, 5);
+    auto* testRow = new wxBoxSizer(wxHORIZONTAL);
+    mp_diagnosticCombo = new wxComboBox(mp_mainPanel, ID_Tests_Combo, wxEmptyString, wxDefaultPosition,
+                                        wxSize(220, -1), 0, nullptr, wxCB_READONLY);
+    testRow->Add(mp_diagnosticCombo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    mp_startTestButton = new wxButton(mp_mainPanel, ID_Start_Tests_Button, _("Start"));
+    testRow->Add(mp_startTestButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    mp_diagnosticsPageSizer->Add(testRow, 0);
+    mp_testsCanv = new FSTCanvas(mp_mainPanel);
+    mp_testsCanv->Disable();
+    mp_diagnosticsPageSizer->Add(mp_testsCanv, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    addButtonRow(mp_diagnosticsPageSizer, ID_Back_Diagnostic_Button, "Back32", false, _("Back"));
+    // The tests themselves arrive with the diagnostics work.
+    mp_diagnosticCombo->Disable();
+    mp_startTestButton->Disable();
+
+    mp_mainSizer->Add(mp_logoSizer, 0, wxALL, 5);
+}
+
+void wxCordaMainFrm::measurePage()
+{
+    Fit();
+    wxSize size = mp_mainSizer->GetSize();
+    wxSize min = mp_mainSizer->GetMinSize();
+    size.IncTo(min);
+    if (size.y > mi_maxH)
+        mi_maxH = size.y;
+    if (size.x > mi_maxW)
+        mi_maxW = size.x;
+}
+
+void wxCordaMainFrm::initSizers()
+{
+    mp_mainSizer->Show(mp_logoSizer);
+    mp_mainSizer->Add(mp_mainPageSizer, 1, wxEXPAND | wxALL, 5);
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(mp_mainPanel, 1, wxEXPAND);
+    SetSizer(frameSizer);
+    measurePage();
+}
+
+void wxCordaMainFrm::createPADSizer()
+{
+    mp_mainSizer->Add(mp_padPageSizer, 0, wxALL, 5);
+    measurePage();
+    mp_mainSizer->Hide(mp_padPageSizer);
+    measurePage();
+}
+
+void wxCordaMainFrm::createPDUSizer()
+{
+    mp_mainSizer->Add(mp_pduPageSizer, 0, wxALL, 5);
+    measurePage();
+    mp_mainSizer->Hide(mp_pduPageSizer);
+    measurePage();
+    mp_mainSizer->Add(mp_deviceEventListPageSizer, 1, wxEXPAND | wxALL, 5);
+    measurePage();
+    mp_mainSizer->Hide(mp_deviceEventListPageSizer);
+    measurePage();
+}
+
+void wxCordaMainFrm::createSettingsSizer()
+{
+    mp_mainSizer->Add(mp_padSettingsPageSizer, 0, wxALL, 5);
+    measurePage();
+    mp_mainSizer->Hide(mp_padSettingsPageSizer);
+    measurePage();
+}
+
+void wxCordaMainFrm::createDiagnosticSizer()
+{
+    mp_mainSizer->Add(mp_diagnosticsPageSizer, 0, wxALL, 5);
+    measurePage();
+    mp_mainSizer->Add(mp_managedEventsPageSizer, 1, wxEXPAND | wxALL, 5);
+    measurePage();
+
+    mp_mainSizer->Hide(mp_managedEventsPageSizer);
+    mp_mainSizer->Hide(mp_diagnosticsPageSizer);
+    mp_mainSizer->Show(mp_mainPageSizer);
+    SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+    mp_mainSizer->SetMinSize(wxSize(mi_maxW, mi_maxH));
+    mp_mainSizer->Layout();
+    Fit();
+    GetSizer()->SetSizeHints(this);
+    // One size for every page: the frame can neither grow nor shrink.
+    wxSize size = GetSize();
+    SetSizeHints(size, size);
+}
+
+void wxCordaMainFrm::switchToPane(int page)
+{
+    mi_currentPage = page;
+    wxSizer* pages[] = {mp_mainPageSizer, mp_padPageSizer, mp_pduPageSizer, mp_padSettingsPageSizer,
+                        mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer};
+    for (wxSizer* sizer : pages)
+        mp_mainSizer->Hide(sizer, false);
+
+    wxSizer* shown = nullptr;
+    MyStaticBitmap* graphic = nullptr;
+    switch (page) {
+    case mainPage: shown = mp_mainPageSizer; graphic = mp_graphicBitmap; break;
+    case PADMain: shown = mp_padPageSizer; graphic = mp_padGraphicBitmap; break;
+    case downloadPAD: shown = mp_deviceEventListPageSizer; graphic = mp_padGraphicBitmap; break;
+    case openManagedEvents: shown = mp_managedEventsPageSizer; graphic = mp_graphicBitmap; break;
+    case settingsPAD: shown = mp_padSettingsPageSizer; graphic = mp_padGraphicBitmap; break;
+    case diagPAD: shown = mp_diagnosticsPageSizer; graphic = mp_padGraphicBitmap; break;
+    case PDUMain: shown = mp_pduPageSizer; graphic = mp_pduGraphicBitmap; break;
+    case downloadPDU: shown = mp_deviceEventListPageSizer; graphic = mp_pduGraphicBitmap; break;
+    default: break;
+    }
+    if (shown)
+        mp_mainSizer->Show(shown, true, false);
+
+    for (MyStaticBitmap* bmp : {mp_graphicBitmap, mp_padGraphicBitmap, mp_padASGraphicBitmap, mp_pduGraphicBitmap}) {
+        mp_logoSizer->Detach(bmp);
+        bmp->Hide();
+    }
+    if (graphic) {
+        mp_logoSizer->Add(graphic, 0, wxALIGN_CENTER | wxALL, 5);
+        graphic->Show();
+    }
+    mp_mainSizer->Layout();
+    GetSizer()->SetSizeHints(this);
+    wxSize size = GetSize();
+    SetSizeHints(size, size);
+}
+
+void wxCordaMainFrm::switchToPane(wxCommandEvent& event)
+{
+    switch (event.GetId()) {
+    case ID_Download_Button: switchToPane(downloadPAD); break;
+    case ID_PAD_Button:
+    case ID_Back_PADConfig_Button: switchToPane(PADMain); break;
+    case ID_Back_PAD_Button:
+    case ID_Back_PDU_Button:
+    case ID_Back_Event_Button: switchToPane(mainPage); break;
+    case ID_Back_Diagnostic_Button:
+    case ID_Settings_PAD_Button: switchToPane(settingsPAD); break;
+    case ID_Open_ManagedEvents_Button: switchToPane(openManagedEvents); break;
+    case ID_Diagnostic_Button: switchToPane(diagPAD); break;
+    case ID_PDU_Button: switchToPane(PDUMain); break;
+    case ID_Download_PDU_Button: switchToPane(downloadPDU); break;
+    case ID_Back_PADManageEvents_Button:
+        if (mi_currentPage == downloadPAD)
+            switchToPane(PADMain);
+        else if (mi_currentPage == downloadPDU)
+            switchToPane(PDUMain);
+        break;
+    default: break;
+    }
+}
+
+void wxCordaMainFrm::OnBackClick(wxCommandEvent& event)
+{
+    if (mb_padTestActive)
+        return;
+    switchToPane(event);
+}
+
+void wxCordaMainFrm::showGenericCommsError()
+{
+    wxMessageBox(_("Check all connections and select option again"), _("Communications Error"),
+                 wxOK | wxICON_ERROR, this);
+}
