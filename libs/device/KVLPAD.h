@@ -27,6 +27,7 @@
 #include <wx/string.h>
 
 class PadTransport;
+class wxFile;
 
 class KVLPAD {
 public:
@@ -169,10 +170,9 @@ private:
     int simpleQuery(const unsigned char* frame, unsigned char* buf, int count);
     int waitForFirstByte(int max_wait_ms, int notice_after_ms);
     bool downloadFast(unsigned char* buffer, BasicUI::Progress* progress, bool is2mb,
-                      class wxFile& file);
-    bool downloadOlder(unsigned char* buffer, BasicUI::Progress* progress, class wxFile& file);
-    bool readBlock(unsigned char* buffer, size_t offset, size_t size, size_t limit,
-                   BasicUI::Progress* progress, class wxFile& file);
+                      wxFile& file);
+    bool downloadOlder(unsigned char* buffer, BasicUI::Progress* progress, wxFile& file);
+    bool readBlock(unsigned char* buffer, size_t offset, size_t size, size_t limit, wxFile& file);
 
     std::unique_ptr<PadTransport> m_transport;
     std::unique_ptr<unsigned char[]> dataRX;
