@@ -1,0 +1,77 @@
+// The installation settings file and the language-choice file.
+#include "InstallationSettings.h"
+#include "LanguageChoice.h"
+#include "TestWorkDir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/init.h>
+
+namespace {
+
+class SettingsFilesTest : public ::testing::Test {
+protected:
+    wxInitializer m_init;
+    TestWorkDir m_dir{false};
+};
+
+} // namespace
+
+TEST_F(SettingsFilesTest, InstallationSettingsAreReadFromTheFile)
+{
+    InstallationSettings none;
+    EXPECT_FALSE(none.IsLoaded());
+    EXPECT_TRUE(none.GetFactoryPassword().empty());
+    EXPECT_TRUE(none.GetUpdatePage().empty());
+
+    ASSERT_TRUE(m_dir.write("Settings/installation.ini",
+                            "; comment\n[Password]\nFactoryDefault=Pass Wort\n"
+                            "[Addresses]\nUpdateInformationPage= http://u.example/a \n"
+                            "DownloadPage=http://d.example/\nManualPage=http://m.example/\n"
+                            "[Support]\nEmail=help@x.example\n"));
+    InstallationSettings settings;
+    EXPECT_TRUE(settings.IsLoaded());
+    EXPECT_EQ(settings.GetFactoryPassword(), "Pass Wort");
+    EXPECT_EQ(settings.GetUpdatePage(), "http://u.example/a");
+    EXPECT_EQ(settings.GetDownloadPage(), "http://d.example/");
+    EXPECT_EQ(settings.GetManualPage(), "http://m.example/");
+    EXPECT_EQ(settings.GetSupportEmail(), "help@x.example");
+}
+
+TEST_F(SettingsFilesTest, ShippedInstallationFileIsComplete)
+{
+    InstallationSettings shipped(SourceDir() + "/data/Settings/installation.ini");
+    ASSERT_TRUE(shipped.IsLoaded());
+    EXPECT_EQ(shipped.GetFactoryPassword(), "corda"); // the documented demo password
+    for (const wxString& address : {shipped.GetUpdatePage(), shipped.GetDownloadPage(), shipped.GetManualPage()})
+        EXPECT_TRUE(address.StartsWith("http://")) << address;
+    EXPECT_TRUE(shipped.GetSupportEmail().Contains("@"));
+}
+
+TEST_F(SettingsFilesTest, LanguageChoiceRoundTrip)
+{
+    EXPECT_EQ(LanguageChoice::Names().size(), 29u);
+    EXPECT_EQ(LanguageChoice::Names()[0], "English");
+    EXPECT_EQ(LanguageChoice::Names()[28], "Arabic");
+    EXPECT_EQ(LanguageChoice::IndexOf("Brazilian Portuguese"), 14);
+    EXPECT_EQ(LanguageChoice::IndexOf("german"), wxNOT_FOUND);
+
+    EXPECT_EQ(LanguageChoice::Read(), "");
+    ASSERT_TRUE(LanguageChoice::Write("Brazilian Portuguese"));
+    // One line with its blank, no line end.
+    EXPECT_EQ(m_dir.read("langChoice.txt"), "Brazilian Portuguese");
+    EXPECT_EQ(LanguageChoice::Read(), "Brazilian Portuguese");
+    // Replaced, not appended.
+    ASSERT_TRUE(LanguageChoice::Write("Thai"));
+    EXPECT_EQ(m_dir.read("langChoice.txt"), "Thai");
+
+    // Only the first line is read.
+    struct Case { const char* content; const char* line; };
+    const Case cases[] = {
+        {"German\nFrench\n", "German"}, {"German\r\n", "German"}, {"German ", "German "}, {"\nGerman", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_dir.write("langChoice.txt", c.content));
+        EXPECT_EQ(LanguageChoice::Read(), c.line) << c.content;
+    }
+}
