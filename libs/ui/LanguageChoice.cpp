@@ -89,7 +89,9 @@ wxString readOrCreate(const wxString& path, int systemLanguage)
         line.push_back(buf[i]);
     }
     wxString text = wxString::FromUTF8(line.data(), line.size());
-    if (text.empty() && got >= 0) {
+    if (text.empty() && !line.empty())
+        text = wxString(line.data(), wxConvISO8859_1, line.size()); // not UTF-8: matches no name
+    if (line.empty() && got >= 0) {
         if (const LanguageChoiceEntry* e = findBySystemLanguage(systemLanguage)) {
             std::string name = e->name;
             if (::lseek(fd, 0, SEEK_SET) == 0 && ::ftruncate(fd, 0) == 0)

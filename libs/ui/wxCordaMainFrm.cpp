@@ -121,7 +121,12 @@ void wxCordaMainFrm::checkConnections()
 
 wxString wxCordaMainFrm::findVeyOptions() const
 {
-    const wxString name = m_localeStr + "_veyoptions.conf";
+    return findVeyOptionsFor(m_localeStr);
+}
+
+wxString wxCordaMainFrm::findVeyOptionsFor(const wxString& localeStr)
+{
+    const wxString name = localeStr + "_veyoptions.conf";
     const wxString candidates[] = {
         wxFileName("VeyOptions", name).GetFullPath(),
         wxFileName("VeyOptions", "en_veyoptions.conf").GetFullPath(),

@@ -114,6 +114,8 @@ public:
     bool checkVeyOptions();
     bool buildEventList();
     wxString findVeyOptions() const;
+    // The catalogue file for a locale prefix, searched in the documented order.
+    static wxString findVeyOptionsFor(const wxString& localeStr);
     void showSplashScreen();
 
     // Closing.

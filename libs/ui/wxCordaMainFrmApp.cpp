@@ -18,7 +18,7 @@ wxString wxCordaMainFrmApp::versionString()
     return wxString::Format("%d.%d.%d", 1, 3, 0);
 }
 
-wxString wxCordaMainFrmApp::setUpLanguage()
+wxString wxCordaMainFrmApp::setUpLanguage(wxLocale& locale)
 {
     wxString forced;
     wxString line = LanguageChoice::readOrCreate(kLanguageFile, wxLocale::GetSystemLanguage());
@@ -33,22 +33,22 @@ wxString wxCordaMainFrmApp::setUpLanguage()
         // Debian machines often lack the system locale of a chosen language; the
         // program's own catalogue still works then, so no error box is shown.
         wxLogNull quiet;
-        m_locale.Init(language, wxLOCALE_LOAD_DEFAULT);
+        locale.Init(language, wxLOCALE_LOAD_DEFAULT);
     }
     wxLocale::AddCatalogLookupPathPrefix("Translation");
     {
         wxLogNull quiet; // a missing catalogue only leaves the texts in English
-        m_locale.AddCatalog(kCatalogue);
-        m_locale.AddCatalog("wxstd");
+        locale.AddCatalog(kCatalogue);
+        locale.AddCatalog("wxstd");
     }
     return forced;
 }
 
-wxString wxCordaMainFrmApp::localePrefix(const wxString& forced) const
+wxString wxCordaMainFrmApp::localePrefix(const wxLocale& locale, const wxString& forced)
 {
     if (!forced.empty())
         return forced;
-    wxString name = m_locale.GetCanonicalName();
+    wxString name = locale.GetCanonicalName();
     if (name.empty()) {
         const wxLanguageInfo* info = wxLocale::GetLanguageInfo(wxLocale::GetSystemLanguage());
         name = info ? info->CanonicalName : wxString("en");
@@ -59,23 +59,29 @@ wxString wxCordaMainFrmApp::localePrefix(const wxString& forced) const
 bool wxCordaMainFrmApp::OnInit()
 {
     wxInitAllImageHandlers();
-    wxString forced = setUpLanguage();
+    wxString forced = setUpLanguage(m_locale);
     if (checkForNewUpdates())
         return false;
-    wxString prefix = localePrefix(forced);
-    wxString title = " Corda ZOR " + versionString();
+    wxCordaMainFrm* frame = createMainWindow(localePrefix(m_locale, forced));
+    if (!frame)
+        return false;
+    SetTopWindow(frame);
+    return true;
+}
 
+wxCordaMainFrm* wxCordaMainFrmApp::createMainWindow(const wxString& prefix)
+{
+    wxString title = " Corda ZOR " + versionString();
     wxCordaMainFrm* frame = nullptr;
     try {
         frame = new wxCordaMainFrm(nullptr, prefix, wxID_ANY, title);
     } catch (const CatalogueMissingError& e) {
         wxMessageBox(wxString::FromUTF8(e.what()), _("Message"), wxOK | wxCENTRE);
-        return false;
+        return nullptr;
     }
-    SetTopWindow(frame);
     frame->Centre(wxBOTH);
     frame->Show(true);
-    return true;
+    return frame;
 }
 
 int wxCordaMainFrmApp::OnExit()

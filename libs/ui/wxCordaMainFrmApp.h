@@ -15,12 +15,16 @@ public:
     // True when the user chose to go to the download page of a newer version.
     bool checkForNewUpdates();
 
-    // The start-up steps before the window, shared with the tests: the
-    // language file, the locale and its catalogues. Returns the locale prefix
-    // forced by the language ("zh_CN", "zh_TW") or an empty text.
-    wxString setUpLanguage();
+    // The start-up steps, shared with the tests and the screenshot tool.
+    // Reads (or at the first start writes) "langChoice.txt" in the working
+    // directory, sets up locale and loads its catalogues. Returns the locale
+    // prefix forced by the language ("zh_CN", "zh_TW") or an empty text.
+    static wxString setUpLanguage(wxLocale& locale);
     // The locale prefix used to find the event catalogue.
-    wxString localePrefix(const wxString& forced) const;
+    static wxString localePrefix(const wxLocale& locale, const wxString& forced);
+    // Creates, centres and shows the main window; on a missing catalogue shows
+    // the message and returns nullptr.
+    static class wxCordaMainFrm* createMainWindow(const wxString& prefix);
 
     // Version shown in the title and compared by the update check.
     static wxString versionString();

@@ -33,7 +33,7 @@ bool copyTree(const wxString& from, const wxString& to)
     return true;
 }
 
-class ShotsApp : public wxCordaMainFrmApp {
+class ShotsApp : public wxApp {
 public:
     bool OnInit() override
     {
@@ -54,11 +54,11 @@ public:
         wxFile(m_work + "/langChoice.txt", wxFile::write).Write(language);
 
         wxInitAllImageHandlers();
-        wxString prefix = localePrefix(setUpLanguage());
-        auto* frame = new wxCordaMainFrm(nullptr, prefix, wxID_ANY, " Corda ZOR " + versionString());
+        wxString prefix = wxCordaMainFrmApp::localePrefix(m_locale, wxCordaMainFrmApp::setUpLanguage(m_locale));
+        wxCordaMainFrm* frame = wxCordaMainFrmApp::createMainWindow(prefix);
+        if (!frame)
+            return false;
         SetTopWindow(frame);
-        frame->Centre();
-        frame->Show();
         CallAfter([this, frame] { run(frame); });
         return true;
     }
@@ -90,6 +90,7 @@ private:
         ExitMainLoop();
     }
 
+    wxLocale m_locale;
     wxString m_out;
     wxString m_work;
     bool m_failed = false;
@@ -97,4 +98,4 @@ private:
 
 } // namespace
 
-wxIMPLEMENT_APP_CONSOLE(ShotsApp);
+wxIMPLEMENT_APP(ShotsApp);

@@ -1,0 +1,180 @@
+// The main window in a real window: page tree, Back rules, one window size,
+// start-up checks and the log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include "LogTarget.h"
+#include "TestWorkDir.h"
+#include "wxCordaMainFrm.h"
+#include "wxCordaMainFrmApp.h"
+
+namespace {
+
+using Frame = wxCordaMainFrm;
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+        unsetenv("CORDA_PAD_LINK");
+        dir = std::make_unique<TestWorkDir>();
+        frame = new Frame(nullptr, "en", wxID_ANY, " Corda ZOR 1.3.0");
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        dir.reset();
+    }
+    void click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
+
+    std::unique_ptr<TestWorkDir> dir;
+    Frame* frame = nullptr;
+};
+
+// Expects a message box and checks its text before answering OK.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog> {
+public:
+    ExpectMessage(const wxString& caption, const wxString& text) : m_caption(caption), m_text(text) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetTitle(), m_caption);
+        EXPECT_EQ(dlg->GetMessage(), m_text);
+        return wxID_OK;
+    }
+
+private:
+    wxString m_caption, m_text;
+};
+
+} // namespace
+
+// Every move of the page tree: from a page, a button, to a page.
+TEST_F(MainWindow, PageTreeAndBackRules)
+{
+    const struct {
+        int from, button, to;
+    } moves[] = {
+        // forward
+        {Frame::mainPage, Frame::ID_Open_ManagedEvents_Button, Frame::openManagedEvents},
+        {Frame::PADMain, Frame::ID_Settings_PAD_Button, Frame::settingsPAD},
+        {Frame::settingsPAD, Frame::ID_Diagnostic_Button, Frame::diagPAD},
+        {Frame::PDUMain, Frame::ID_Download_PDU_Button, Frame::downloadPDU},
+        // back
+        {Frame::PADMain, Frame::ID_Back_PAD_Button, Frame::mainPage},
+        {Frame::PDUMain, Frame::ID_Back_PDU_Button, Frame::mainPage},
+        {Frame::openManagedEvents, Frame::ID_Back_Event_Button, Frame::mainPage},
+        {Frame::downloadPAD, Frame::ID_Back_PADManageEvents_Button, Frame::PADMain},
+        {Frame::downloadPDU, Frame::ID_Back_PADManageEvents_Button, Frame::PDUMain},
+        {Frame::settingsPAD, Frame::ID_Back_PADConfig_Button, Frame::PADMain},
+        {Frame::diagPAD, Frame::ID_Back_Diagnostic_Button, Frame::settingsPAD},
+    };
+    for (const auto& m : moves) {
+        frame->switchToPane(m.from);
+        click(m.button);
+        EXPECT_EQ(frame->getCurrentPage(), m.to) << "from " << m.from << " by " << m.button;
+    }
+}
+
+// A running diagnostic test holds every Back button.
+TEST_F(MainWindow, BackIgnoredWhileTestRuns)
+{
+    frame->switchToPane(Frame::diagPAD);
+    frame->setPadTestActive(true);
+    click(Frame::ID_Back_Diagnostic_Button);
+    EXPECT_EQ(frame->getCurrentPage(), Frame::diagPAD);
+    frame->setPadTestActive(false);
+    click(Frame::ID_Back_Diagnostic_Button);
+    EXPECT_EQ(frame->getCurrentPage(), Frame::settingsPAD);
+}
+
+// The window keeps one size whatever page is on show.
+TEST_F(MainWindow, OneSizeForAllPages)
+{
+    const wxSize size = frame->GetSize();
+    for (int page : {1, 2, 5, 6, 7, 8, 9, 0}) {
+        frame->switchToPane(page);
+        EXPECT_EQ(frame->GetSize(), size) << "page " << page;
+    }
+    EXPECT_FALSE(frame->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
+}
+
+// Without a PAD link the PAD button says so and stays on the main page.
+TEST_F(MainWindow, PadButtonWithoutLink)
+{
+    ASSERT_EQ(frame->getPadConnection(), nullptr);
+    wxTEST_DIALOG(click(Frame::ID_PAD_Button),
+                  ExpectMessage("Communications Error", "Check all connections and select option again"));
+    EXPECT_EQ(frame->getCurrentPage(), Frame::mainPage);
+}
+
+TEST_F(MainWindow, StatusBarWelcomes)
+{
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Welcome to Corda ZOR");
+    EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 2);
+}
+
+// The log is truncated at every start and written in the documented form.
+TEST(MainWindowStart, LogFileTruncatedAndFormatted)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    TestWorkDir dir;
+    ASSERT_TRUE(dir.write("logFile.txt", "left over from an earlier run\n"));
+    auto* frame = new Frame(nullptr, "en");
+    wxLogError("disk %d full", 3);
+    wxLogWarning("low battery");
+    wxLogMessage("plain");
+    std::string log = dir.read("logFile.txt");
+    frame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(log.find("left over"), std::string::npos);
+    EXPECT_NE(log.find(": Error: disk 3 full\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Warning: low battery\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(": plain\n"), std::string::npos) << log;
+}
+
+TEST(LogTargetFormat, Levels)
+{
+    const time_t when = 0;
+    const wxString time = wxDateTime(when).Format("%X") + ": ";
+    const struct {
+        wxLogLevel level;
+        const char* message;
+        wxString line;
+    } cases[] = {
+        {wxLOG_Error, "bad", time + "Error: bad"},
+        {wxLOG_FatalError, "worse", time + "Error: worse"},
+        {wxLOG_Warning, "careful", time + "Warning: careful"},
+        {wxLOG_Message, "hello", time + "hello"},
+        {wxLOG_Info, "Read 12 codes from config file\n", time + "Read 12 codes from config file"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogTarget::FormatLine(c.level, c.message, when), c.line);
+}
+
+// No catalogue anywhere: no window, and the user is told which file is missing.
+TEST(MainWindowStart, MissingCatalogue)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    TestWorkDir dir(false);
+    wxCordaMainFrm* frame = nullptr;
+    wxTEST_DIALOG(frame = wxCordaMainFrmApp::createMainWindow("en"),
+                  ExpectMessage("Message", "Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again"));
+    EXPECT_EQ(frame, nullptr);
+}

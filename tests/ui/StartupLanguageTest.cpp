@@ -1,0 +1,114 @@
+// Start-up before the window: the language file, the locale and catalogues,
+// and where the event catalogue is looked for.
+#include <gtest/gtest.h>
+
+#include <wx/intl.h>
+
+#include "LanguageChoice.h"
+#include "TestWorkDir.h"
+#include "wxCordaMainFrm.h"
+#include "wxCordaMainFrmApp.h"
+
+// "langChoice.txt": what start-up reads, and what the file holds afterwards.
+TEST(LanguageFile, ReadAndFirstStart)
+{
+    const struct {
+        const char* comment;
+        bool exists;
+        std::string content;
+        int systemLanguage;
+        const char* lineRead;
+        std::string contentAfter;
+    } cases[] = {
+        {"first start, generic German system", false, "", wxLANGUAGE_GERMAN, "", "German"},
+        {"first start, regional English system", false, "", wxLANGUAGE_ENGLISH_UK, "", ""},
+        {"first start, French Canadian system", false, "", wxLANGUAGE_FRENCH_CANADIAN, "", ""},
+        {"first start, generic Arabic system", false, "", wxLANGUAGE_ARABIC, "", "Arabic"},
+        {"empty file, Brazilian system", true, "", wxLANGUAGE_PORTUGUESE_BRAZILIAN, "", "Brazilian Portuguese"},
+        {"chosen language is kept", true, "French\n", wxLANGUAGE_GERMAN, "French", "French\n"},
+        {"only the first line counts", true, "Dutch\r\nGerman\n", wxLANGUAGE_GERMAN, "Dutch", "Dutch\r\nGerman\n"},
+        {"binary junk is read but matches nothing", true, std::string("\x01\xff\xfe", 3), wxLANGUAGE_GERMAN,
+         nullptr, std::string("\x01\xff\xfe", 3)},
+    };
+    for (const auto& c : cases) {
+        TestWorkDir dir(false);
+        if (c.exists)
+            ASSERT_TRUE(dir.write("langChoice.txt", c.content));
+        wxString line = LanguageChoice::readOrCreate("langChoice.txt", c.systemLanguage);
+        if (c.lineRead)
+            EXPECT_EQ(line, c.lineRead) << c.comment;
+        else
+            EXPECT_EQ(LanguageChoice::findByName(line), nullptr) << c.comment;
+        EXPECT_EQ(dir.read("langChoice.txt"), c.contentAfter) << c.comment;
+    }
+}
+
+// Names match exactly: case and blanks matter.
+TEST(LanguageFile, NamesMatchExactly)
+{
+    EXPECT_NE(LanguageChoice::findByName("German"), nullptr);
+    EXPECT_EQ(LanguageChoice::findByName("german"), nullptr);
+    EXPECT_EQ(LanguageChoice::findByName("German "), nullptr);
+    EXPECT_EQ(LanguageChoice::end() - LanguageChoice::begin(), 29);
+    ASSERT_NE(LanguageChoice::findByName("Brazilian Portuguese"), nullptr);
+    EXPECT_EQ(LanguageChoice::findByName("Brazilian Portuguese")->language, wxLANGUAGE_PORTUGUESE_BRAZILIAN);
+}
+
+// An unwritable folder: the line counts as empty and nothing breaks.
+TEST(LanguageFile, UnwritableFolder)
+{
+    EXPECT_EQ(LanguageChoice::readOrCreate("/proc/no-such-dir/langChoice.txt", wxLANGUAGE_GERMAN), "");
+}
+
+// A chosen language shows its translations even when the system lacks its locale.
+TEST(Locale, ChosenLanguageTranslatesWithoutSystemLocale)
+{
+    const struct {
+        const char* name;
+        const char* forced;
+        const char* prefix;
+        const char* back;
+    } cases[] = {
+        {"German", "", "de", "Zurück"},
+        {"French", "", "fr", "Retour"},
+        {"Chinese Traditional", "zh_TW", "zh_TW", "Back"},
+        {"Italian", "", "it", "Back"},
+    };
+    for (const auto& c : cases) {
+        TestWorkDir dir;
+        ASSERT_TRUE(dir.write("langChoice.txt", c.name));
+        wxLocale locale;
+        wxString forced = wxCordaMainFrmApp::setUpLanguage(locale);
+        EXPECT_EQ(forced, c.forced) << c.name;
+        EXPECT_EQ(wxCordaMainFrmApp::localePrefix(locale, forced), c.prefix) << c.name;
+        EXPECT_EQ(wxGetTranslation("Back"), wxString::FromUTF8(c.back)) << c.name;
+    }
+}
+
+// Where the event catalogue is looked for, in order.
+TEST(CatalogueSearch, Order)
+{
+    const struct {
+        const char* comment;
+        std::vector<std::string> files;
+        const char* prefix;
+        const char* found;
+    } cases[] = {
+        {"own language first", {"VeyOptions/it_veyoptions.conf", "VeyOptions/en_veyoptions.conf"}, "it",
+         "VeyOptions/it_veyoptions.conf"},
+        {"English fall-back", {"VeyOptions/en_veyoptions.conf"}, "it", "VeyOptions/en_veyoptions.conf"},
+        {"parent folder, own language", {"../VeyOptions/it_veyoptions.conf"}, "it", "../VeyOptions/it_veyoptions.conf"},
+        {"no English fall-back in the parent", {"../VeyOptions/en_veyoptions.conf"}, "it", ""},
+        {"two-part prefix", {"VeyOptions/zh_TW_veyoptions.conf"}, "zh_TW", "VeyOptions/zh_TW_veyoptions.conf"},
+    };
+    for (const auto& c : cases) {
+        TestWorkDir dir(false);
+        ASSERT_TRUE(dir.write("work/.keep", ""));
+        for (const auto& f : c.files)
+            ASSERT_TRUE(dir.write("work/" + f, "# catalogue\n"));
+        wxSetWorkingDirectory(dir.file("work"));
+        wxString found = wxCordaMainFrm::findVeyOptionsFor(c.prefix);
+        EXPECT_EQ(found, wxString(c.found)) << c.comment;
+        wxSetWorkingDirectory(dir.path());
+    }
+}
