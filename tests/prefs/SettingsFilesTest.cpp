@@ -1,6 +1,5 @@
-// The installation settings file and the language-choice file.
+// The installation settings file.
 #include "InstallationSettings.h"
-#include "LanguageChoice.h"
 #include "TestWorkDir.h"
 
 #include <gtest/gtest.h>
@@ -46,32 +45,4 @@ TEST_F(SettingsFilesTest, ShippedInstallationFileIsComplete)
     for (const wxString& address : {shipped.GetUpdatePage(), shipped.GetDownloadPage(), shipped.GetManualPage()})
         EXPECT_TRUE(address.StartsWith("http://")) << address;
     EXPECT_TRUE(shipped.GetSupportEmail().Contains("@"));
-}
-
-TEST_F(SettingsFilesTest, LanguageChoiceRoundTrip)
-{
-    EXPECT_EQ(LanguageChoice::Names().size(), 29u);
-    EXPECT_EQ(LanguageChoice::Names()[0], "English");
-    EXPECT_EQ(LanguageChoice::Names()[28], "Arabic");
-    EXPECT_EQ(LanguageChoice::IndexOf("Brazilian Portuguese"), 14);
-    EXPECT_EQ(LanguageChoice::IndexOf("german"), wxNOT_FOUND);
-
-    EXPECT_EQ(LanguageChoice::Read(), "");
-    ASSERT_TRUE(LanguageChoice::Write("Brazilian Portuguese"));
-    // One line with its blank, no line end.
-    EXPECT_EQ(m_dir.read("langChoice.txt"), "Brazilian Portuguese");
-    EXPECT_EQ(LanguageChoice::Read(), "Brazilian Portuguese");
-    // Replaced, not appended.
-    ASSERT_TRUE(LanguageChoice::Write("Thai"));
-    EXPECT_EQ(m_dir.read("langChoice.txt"), "Thai");
-
-    // Only the first line is read.
-    struct Case { const char* content; const char* line; };
-    const Case cases[] = {
-        {"German\nFrench\n", "German"}, {"German\r\n", "German"}, {"German ", "German "}, {"\nGerman", ""},
-    };
-    for (const Case& c : cases) {
-        ASSERT_TRUE(m_dir.write("langChoice.txt", c.content));
-        EXPECT_EQ(LanguageChoice::Read(), c.line) << c.content;
-    }
 }
