@@ -1,0 +1,114 @@
+#include "IncidentItem.h"
+
+#include <gtest/gtest.h>
+
+TEST(IncidentItem, Defaults)
+{
+    const IncidentItem pad(3, 0, -1);
+    EXPECT_TRUE(pad.isPADIncident());
+    EXPECT_TRUE(pad.isIcgIncident());
+    EXPECT_FALSE(pad.isPDUIncident());
+    EXPECT_EQ(pad.getSerNo(), "Unknown");
+    EXPECT_EQ(pad.getBatSerNo(), "N/A");
+    EXPECT_FALSE(pad.getIncTime().IsValid());
+    EXPECT_EQ(pad.getEcgEndSector(), 0);
+    EXPECT_FALSE(pad.hasEcg() || pad.hasEvt() || pad.isSpkIncident() || pad.getIsAutoStart());
+
+    const IncidentItem neither(0, 10, 5);
+    EXPECT_FALSE(neither.isPADIncident() || neither.isIcgIncident());
+}
+
+TEST(IncidentItem, SignalEndAndLength)
+{
+    enum Kind { Pad, Card, Neither };
+    struct Case {
+        Kind kind;
+        int start, end;
+        int expectEnd, length;
+        bool hasEcg;
+    };
+    const Case cases[] = {
+        // PAD: (end - start) * 3 / 2 seconds; an empty or backward range has no signal.
+        {Pad, 128, 130, 130, 3, true},
+        {Pad, 128, 128, 128, 0, false},
+        {Pad, 128, 100, 128, 0, false},
+        {Pad, 128, 2047, 2047, 2878, true},
+        // Card: (end - start + 1) * 3 / 2 - 1.
+        {Card, 10, 19, 19, 14, true},
+        {Card, 10, 10, 10, 0, true},
+        {Card, 10, 5, 10, 0, false},
+        // Neither: (end - start + 1) * 3.
+        {Neither, 10, 19, 19, 30, true},
+    };
+    for (const Case& c : cases) {
+        IncidentItem item(0, c.start, c.kind == Pad ? -1 : 0);
+        if (c.kind == Card)
+            item.setPDUIncident(true);
+        item.setEcgEnd(c.end);
+        EXPECT_EQ(item.getEcgEndSector(), c.expectEnd) << c.start << "-" << c.end;
+        EXPECT_EQ(item.getLengthSeconds(), c.length) << c.start << "-" << c.end;
+        EXPECT_EQ(item.hasEcg(), c.hasEcg) << c.start << "-" << c.end;
+    }
+    // Device sector numbers far apart do not overflow the length.
+    IncidentItem wide(0, -2000000000, -1);
+    wide.setEcgEnd(2000000000);
+    EXPECT_GT(wide.getLengthSeconds(), 0);
+}
+
+TEST(IncidentItem, EventAndSpeechEnds)
+{
+    IncidentItem item(5, 0, 20);
+    item.setEvtEnd(9);
+    EXPECT_TRUE(item.hasEvt());
+    EXPECT_EQ(item.getEvtEndSector(), 9);
+    item.setEvtEnd(4);
+    EXPECT_FALSE(item.hasEvt());
+    EXPECT_EQ(item.getEvtEndSector(), 5);
+
+    struct Case {
+        int spkStart, end, expectEnd;
+        bool hasSpk;
+    };
+    const Case speech[] = {
+        {20, 30, 30, true},
+        {20, 20, 20, false}, // empty
+        {20, 10, 20, false}, // backward
+        {-1, 30, -1, false}, // a PAD incident has no speech
+    };
+    for (const Case& c : speech) {
+        IncidentItem s(0, 0, c.spkStart);
+        s.setSpkEnd(c.end);
+        EXPECT_EQ(s.getSpkEndSector(), c.expectEnd) << c.spkStart << "-" << c.end;
+        EXPECT_EQ(s.isSpkIncident(), c.hasSpk) << c.spkStart << "-" << c.end;
+    }
+}
+
+TEST(IncidentItem, RecordName)
+{
+    const wxDateTime t(12, wxDateTime::Mar, 2015, 9, 30, 5);
+    IncidentItem pad(0, 128, -1);
+    pad.setSerNo("12345678");
+    pad.setIncTime(t);
+    EXPECT_EQ(pad.getSerNumDateTimeRecordName(), "PAD12345678120315093005");
+
+    IncidentItem card(0, 10, 0);
+    card.setPDUIncident(true);
+    card.setSerNo("42");
+    card.setIncTime(t);
+    EXPECT_EQ(card.getSerNumDateTimeRecordName(), "PDU42120315093005");
+
+    IncidentItem plain(0, 10, 0);
+    plain.setIncTime(t);
+    EXPECT_EQ(plain.getSerNumDateTimeRecordName(), "Unknown120315093005");
+
+    // Without a valid time the name has no date part.
+    const IncidentItem undated(0, 128, -1);
+    EXPECT_EQ(undated.getSerNumDateTimeRecordName(), "PADUnknown");
+}
+
+TEST(IncidentItem, LengthAsTimeOfDay)
+{
+    IncidentItem item(0, 128, -1);
+    item.setEcgEnd(128 + 2 * 2450); // 7350 s = 2 h 2 min 30 s
+    EXPECT_EQ(item.getLength().Format("%H:%M:%S"), "02:02:30");
+}
