@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Write the PAD-front pictures of the diagnostics page from base.svg.
+
+Every picture is the same PAD front (180 x 190) in one of three models - the
+older label ("old"), the newer label with the CPR rhythm bar ("cpr") and the
+automatic-shock model ("auto") - with some indicators lit and, for some, an
+action shown (press the on/off or shock key, the beeper sounding, a battery
+going in). The left-column pictures padBM and padAS are the same fronts, made
+smaller, with a pair of electrode pads beside them.
+
+Usage: art/padfront/generate.py   (writes art/padfront/*.svg, art/padBM.svg,
+art/padAS.svg; commit the results)
+"""
+import copy
+import pathlib
+import xml.etree.ElementTree as ET
+
+HERE = pathlib.Path(__file__).resolve().parent
+SVG_NS = "http://www.w3.org/2000/svg"
+ET.register_namespace("", SVG_NS)
+
+BAR = ["bar%d" % i for i in range(1, 9)]
+
+# name: (model, lit indicators, shown features)
+PICTURES = {
+    # older label
+    "beep": ("old", [], ["beep"]),
+    "insert_bat": ("old", [], ["battery"]),
+    "led_clear": ("old", ["clear"], []),
+    "led_cpr": ("old", ["cpr"], []),
+    "led_none": ("old", [], []),
+    "led_pads": ("old", ["pads"], []),
+    "led_placement": ("old", ["placement"], []),
+    "led_shock": ("old", ["shock"], []),
+    "led_shock_now": ("old", ["shock"], ["press-shock"]),
+    "on_off_now": ("old", [], ["press-onoff"]),
+    # automatic-shock model
+    "led_auto_none": ("auto", [], []),
+    "led_auto_shock": ("auto", ["shock"], []),
+    "led_auto_placement": ("auto", ["placement"], []),
+    "led_auto_clear": ("auto", ["clear"], []),
+    "led_auto_cpr": ("auto", ["cpr"], []),
+    "led_auto_pads": ("auto", ["pads"], []),
+    "led_auto_on_off": ("auto", [], ["press-onoff"]),
+    "led_auto_beep": ("auto", [], ["beep"]),
+    # newer label with the CPR rhythm bar
+    "cpr_led_clear": ("cpr", ["clear"], []),
+    "cpr_led_cpr": ("cpr", ["cpr"] + BAR, []),
+    "cpr_4led_cpr": ("cpr", BAR[:4], []),
+    "cpr_8led_cpr": ("cpr", BAR, []),
+    "cpr_led_none": ("cpr", [], []),
+    "cpr_led_pads": ("cpr", ["pads"], []),
+    "cpr_led_placement": ("cpr", ["placement"], []),
+    "cpr_led_shock": ("cpr", ["shock"], []),
+    "cpr_led_shock_now": ("cpr", ["shock"], ["press-shock"]),
+    "cpr_on_off_now": ("cpr", [], ["press-onoff"]),
+}
+
+DATA_ATTRS = ("data-model", "data-show", "data-ind", "data-only", "data-lit-fill", "data-lit-stroke")
+
+
+def render(model, lit, shown):
+    root = ET.parse(HERE / "base.svg").getroot()
+
+    def keep(el):
+        if "data-model" in el.attrib and model not in el.get("data-model").split():
+            return False
+        if "data-show" in el.attrib and el.get("data-show") not in shown:
+            return False
+        if el.get("data-only") == "lit" and el.get("data-ind") not in lit:
+            return False
+        return True
+
+    def walk(parent):
+        for el in list(parent):
+            if not keep(el):
+                parent.remove(el)
+                continue
+            ind = el.get("data-ind")
+            if ind in lit:
+                for attr in ("fill", "stroke"):
+                    value = el.get("data-lit-" + attr)
+                    if value:
+                        el.set(attr, value)
+            for a in DATA_ATTRS:
+                el.attrib.pop(a, None)
+            walk(el)
+
+    walk(root)
+    return root
+
+
+def write(root, path, note):
+    ET.indent(root, space="")
+    text = ET.tostring(root, encoding="unicode")
+    head, rest = text.split(">", 1)
+    path.write_text(head + ">\n<!-- " + note + " -->" + rest + "\n", encoding="utf-8")
+
+
+def side_picture(model):
+    """Left-column picture: the front at 0.7 with a pair of electrode pads."""
+    front = render(model, [], [])
+    root = ET.Element("{%s}svg" % SVG_NS, {"width": "150", "height": "160", "viewBox": "0 0 150 160"})
+    for el in front:
+        if el.tag.endswith("defs"):
+            root.append(el)
+    group = ET.SubElement(root, "{%s}g" % SVG_NS, {"transform": "translate(1 3) scale(0.7)"})
+    for el in front:
+        if not el.tag.endswith("defs"):
+            group.append(copy.deepcopy(el))
+    pads = ET.fromstring(
+        '<g xmlns="%s" stroke-linejoin="round">'
+        '<path fill="none" stroke="#5E656C" stroke-width="2.5" stroke-linecap="round" d="M126 86 C142 90 144 106 134 116"/>'
+        '<rect x="118" y="80" width="10" height="12" rx="3" fill="#3F4850"/>'
+        '<rect x="106" y="114" width="24" height="34" rx="6" fill="#FFFFFF" stroke="#5E656C" stroke-width="2" transform="rotate(-12 118 131)"/>'
+        '<rect x="121" y="118" width="24" height="34" rx="6" fill="#FFFFFF" stroke="#5E656C" stroke-width="2" transform="rotate(10 133 135)"/>'
+        '<circle cx="133" cy="135" r="6.5" fill="#8FD3D4" stroke="#0F8B8D" stroke-width="1.5"/>'
+        "</g>" % SVG_NS)
+    root.append(pads)
+    return root
+
+
+def main():
+    for name, (model, lit, shown) in PICTURES.items():
+        write(render(model, lit, shown), HERE / (name + ".svg"),
+              "Generated by padfront/generate.py from padfront/base.svg; do not edit.")
+    for name, model in (("padBM", "cpr"), ("padAS", "auto")):
+        write(side_picture(model), HERE.parent / (name + ".svg"),
+              "Generated by padfront/generate.py from padfront/base.svg; do not edit.")
+    print("wrote %d PAD fronts, padBM and padAS" % len(PICTURES))
+
+
+if __name__ == "__main__":
+    main()
