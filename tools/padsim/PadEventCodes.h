@@ -3,6 +3,7 @@
 // catalogue (veyoptions.conf), so that the memory it synthesises decodes with
 // the catalogue the application ships.
 
+#include <map>
 #include <string>
 
 struct PadEventCodes {
@@ -27,6 +28,15 @@ struct PadEventCodes {
     int shockAdvised = -1;      // EV_SHOCK_ADVISED
     int noShockAdvised = -1;    // EV_NO_SHOCK_ADVISED
     int powerOff = -1;          // EV_POWER_OFF
+
+    // Every event entry of the catalogue by mnemonic.
+    std::map<std::string, int> all;
+    // The code of an event mnemonic, or -1 when the catalogue lacks it.
+    int code(const std::string& mnemonic) const
+    {
+        auto it = all.find(mnemonic);
+        return it == all.end() ? -1 : it->second;
+    }
 
     // Loads the catalogue at path and fills the codes. False with a reason when
     // the file cannot be loaded or a required mnemonic is missing.

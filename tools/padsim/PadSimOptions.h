@@ -71,6 +71,7 @@ struct PadFaults {
     bool speechEraseFails = false;     // speech-chip erase verdict with bit 0 set
     bool speechCrcMismatch = false;    // report a CRC that differs from the image's
     bool serialDigitsFF = false;       // serial number reply holds a 0xFF digit
+    bool noKeyVerdict = false;         // a key test that saw no key sends no verdict at all
     bool noExtendedSerial = false;     // ignore READ_ROM_SECTOR_CMD (the host falls back to the serial)
     int replyDelayMs = 0;              // wait this long before every reply (slow PAD)
     bool shortReplies = false;         // leave the last byte off every reply other than a download block
@@ -101,7 +102,7 @@ struct PadSimOptions {
     int eraseDelayMs = -1;              // -1: realistic, 15 s per MiB
     int speechEraseDelayMs = 2000;      // speech-chip erase verdict
     int speechVerifyDelayMs = 500;      // between the last image frame and the verdict
-    int keyTimeoutMs = 4000;            // key tests give up (verdict 0xFF) after this; -1: never answer
+    int keyTimeoutMs = 4000;            // key tests give up (verdict 0xFF) after this
     int beepMs = 1000;                  // audible beep verdict
     int chargeMs = 6000;                // capacitor charge verdict
     int replugDelayMs = 1000;           // after a power cycle, before PATH reappears

@@ -77,6 +77,11 @@ public:
 
 private:
     class Impl;
+    void setAttached(bool attached);
+    void setConnected(bool connected);
+    void setQuit();
+    void setError(const std::string& error);
+
     std::string m_path;
     PadSimOptions m_options;
     std::unique_ptr<PadDevice> m_device;

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace PadProtocol {
+namespace PadWire {
 
 constexpr size_t FRAME_SIZE = 64;
 using Frame = std::array<unsigned char, FRAME_SIZE>;
@@ -77,4 +77,18 @@ inline Frame ackFrame()
     return f;
 }
 
-} // namespace PadProtocol
+} // namespace PadWire
+
+namespace PadWire {
+
+// CRC-16/XMODEM (polynomial 0x1021, initial 0, MSB first, no final XOR),
+// as the PAD checks a speech-chip image.
+inline uint16_t crc16Update(uint16_t crc, unsigned char byte)
+{
+    crc ^= static_cast<uint16_t>(byte) << 8;
+    for (int bit = 0; bit < 8; ++bit)
+        crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+    return crc;
+}
+
+} // namespace PadWire
