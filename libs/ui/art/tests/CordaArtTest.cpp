@@ -95,8 +95,9 @@ TEST(CordaArt, EveryNamedPictureIsBuiltInAtItsNaturalSizeAndRenders)
             const wxBitmap bitmap = CordaArt::GetBitmap(name);
             ASSERT_TRUE(bitmap.IsOk());
             EXPECT_EQ(bitmap.GetSize(), group.size);
-            if (std::string(name) != "blank")
+            if (std::string(name) != "blank") {
                 EXPECT_GT(opaquePixels(bitmap.ConvertToImage()), group.size.x * group.size.y / 10);
+            }
         }
     }
 }
