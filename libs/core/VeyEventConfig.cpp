@@ -1,0 +1,287 @@
+#include "VeyEventConfig.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/strconv.h>
+
+namespace {
+
+const char REVISION_PREFIX[] = "#\t$Revision: ";
+const size_t FIELD_COUNT = 10;
+
+// A whole base-10 number as strtol reads it with nothing left over, within
+// the range of a 32-bit code; BAD_NUMBER otherwise.
+unsigned readNumber(const std::string& field)
+{
+    const char* begin = field.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(begin, &end, 10);
+    if (end == begin || end != begin + field.size() || errno == ERANGE)
+        return VeyEventCode::BAD_NUMBER;
+    if (value < static_cast<long>(INT_MIN) || value > static_cast<long>(UINT_MAX))
+        return VeyEventCode::BAD_NUMBER;
+    return static_cast<unsigned>(value);
+}
+
+// A field as text, without its surrounding quotes when it starts with one
+// (the last character goes whatever it is).
+wxString unquote(const std::string& field)
+{
+    wxString text = wxString::FromUTF8(field.data(), field.size());
+    if (!text.empty() && text[0] == '"')
+        return text.size() < 2 ? wxString() : text.Mid(1, text.size() - 2);
+    return text;
+}
+
+// Splits at TABs; runs of TABs are one separator and no field is empty.
+// Stops after limit + 1 fields: the caller only needs to know "too many".
+void splitFields(const std::string& line, size_t limit, std::vector<std::string>& fields)
+{
+    fields.clear();
+    size_t pos = 0;
+    const size_t n = line.size();
+    while (pos < n && fields.size() <= limit) {
+        while (pos < n && line[pos] == '\t')
+            ++pos;
+        if (pos == n)
+            break;
+        size_t end = line.find('\t', pos);
+        if (end == std::string::npos)
+            end = n;
+        fields.emplace_back(line, pos, end - pos);
+        pos = end;
+    }
+}
+
+// The bytes of one line in UTF-8: as they are when valid UTF-8, otherwise
+// read as ISO 8859-1.
+std::string lineAsUtf8(const char* p, size_t len)
+{
+    wxString text = wxString::FromUTF8(p, len);
+    if (len != 0 && text.empty()) {
+        text = wxString(p, wxConvISO8859_1, len);
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        return std::string(utf8.data(), utf8.length());
+    }
+    return std::string(p, len);
+}
+
+// Converts a UTF-16 body to UTF-8; false when it is not valid UTF-16.
+bool utf16ToUtf8(const std::vector<char>& bytes, size_t from, bool littleEndian, std::string& out)
+{
+    size_t len = (bytes.size() - from) & ~size_t(1);
+    if (len == 0) {
+        out.clear();
+        return true;
+    }
+    wxMBConvUTF16LE le;
+    wxMBConvUTF16BE be;
+    const wxMBConv& conv = littleEndian ? static_cast<const wxMBConv&>(le) : static_cast<const wxMBConv&>(be);
+    for (int attempt = 0; attempt < 2 && len > 0; ++attempt, len -= 2) {
+        wxString text(bytes.data() + from, conv, len);
+        if (!text.empty()) {
+            const wxScopedCharBuffer utf8 = text.utf8_str();
+            out.assign(utf8.data(), utf8.length());
+            return true;
+        }
+        // A cut file may end in half a surrogate pair: retry one unit shorter.
+    }
+    return false;
+}
+
+// Splits into lines at LF, CR LF or CR.
+void splitLines(const char* p, size_t n, bool utf8Known, std::vector<std::string>& lines)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] != '\n' && p[i] != '\r')
+            continue;
+        lines.push_back(utf8Known ? std::string(p + start, i - start) : lineAsUtf8(p + start, i - start));
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.push_back(utf8Known ? std::string(p + start, n - start) : lineAsUtf8(p + start, n - start));
+}
+
+} // namespace
+
+VeyEventConfig::VeyEventConfig(const wxString& path)
+    : m_did_initialise(false)
+    , m_eventCodeListIndex(0)
+    , m_revision_str("Unknown")
+{
+    load(path);
+}
+
+VeyEventConfig::~VeyEventConfig() = default;
+
+void VeyEventConfig::load(const wxString& path)
+{
+    if (path.empty() || !wxFileExists(path))
+        return;
+    std::vector<char> bytes;
+    bool truncated = false;
+    {
+        wxLogNull quiet; // an unreadable file is reported by didInitialise(), not by a message
+        eventOptionsFile.reset(new wxFile);
+        if (!eventOptionsFile->Open(path, wxFile::read)) {
+            eventOptionsFile.reset();
+            return;
+        }
+        const wxFileOffset length = eventOptionsFile->Length();
+        size_t want = length > 0 ? static_cast<size_t>(length) : 0;
+        if (length > static_cast<wxFileOffset>(MAX_FILE_BYTES)) {
+            want = MAX_FILE_BYTES;
+            truncated = true;
+        }
+        bytes.resize(want);
+        size_t got = 0;
+        while (got < want) {
+            ssize_t r = eventOptionsFile->Read(bytes.data() + got, want - got);
+            if (r == wxInvalidOffset) {
+                eventOptionsFile.reset();
+                return;
+            }
+            if (r == 0)
+                break;
+            got += static_cast<size_t>(r);
+        }
+        bytes.resize(got);
+    }
+    if (truncated)
+        wxLogWarning("Event catalogue %s is larger than %u bytes; only its first %u bytes are read",
+                     path, unsigned(MAX_FILE_BYTES), unsigned(MAX_FILE_BYTES));
+
+    // Byte-order mark and encoding.
+    std::vector<std::string> lines;
+    bool endsInLineEnd = false;
+    const size_t n = bytes.size();
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (n >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
+        std::string utf8;
+        if (!utf16ToUtf8(bytes, 2, u[0] == 0xFF, utf8)) {
+            wxLogError("Event catalogue %s is not valid UTF-16 text", path);
+            eventOptionsFile.reset();
+            return;
+        }
+        splitLines(utf8.data(), utf8.size(), true, lines);
+        endsInLineEnd = !utf8.empty() && (utf8.back() == '\n' || utf8.back() == '\r');
+    } else {
+        const size_t from = (n >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) ? 3 : 0;
+        splitLines(bytes.data() + from, n - from, false, lines);
+        endsInLineEnd = n > from && (bytes.back() == '\n' || bytes.back() == '\r');
+    }
+    // The last line of a cut file is incomplete.
+    if (truncated && !endsInLineEnd && !lines.empty())
+        lines.pop_back();
+
+    m_eventCodes.reset(new ArrayOfVeyEventCodes);
+    m_eventCodes->reserve(lines.size());
+    std::vector<std::string> f;
+    f.reserve(FIELD_COUNT + 1);
+    for (size_t lineNo = 0; lineNo < lines.size(); ++lineNo) {
+        const std::string& line = lines[lineNo];
+        if (line.empty())
+            continue;
+        if (line[0] == '#') {
+            const size_t prefixLen = sizeof(REVISION_PREFIX) - 1;
+            if (lineNo < 4 && line.compare(0, prefixLen, REVISION_PREFIX) == 0) {
+                wxString rest = wxString::FromUTF8(line.data() + prefixLen, line.size() - prefixLen);
+                m_revision_str = rest.size() < 2 ? wxString() : rest.Left(rest.size() - 2);
+            }
+            continue;
+        }
+        splitFields(line, FIELD_COUNT, f);
+        if (f.size() != FIELD_COUNT)
+            continue;
+
+        const unsigned type = f[0] == "event" ? VeyEventCode::EVENT_ENTRY : VeyEventCode::SUB_EVENT_ENTRY;
+        const unsigned code = readNumber(f[1]);
+        const wxString mnemonic = unquote(f[2]);
+        const wxString valueText = unquote(f[3]);
+        unsigned value = VeyEventCode::VALUE_TABLE;
+        if (valueText == "-")
+            value = VeyEventCode::VALUE_NONE;
+        else if (valueText == "i")
+            value = VeyEventCode::VALUE_INTEGER;
+        else if (valueText == "b")
+            value = VeyEventCode::VALUE_BOOLEAN;
+        else if (valueText == "l")
+            value = VeyEventCode::VALUE_LONG;
+        const bool verbose = unquote(f[4]) == "true";
+        const bool filter = unquote(f[5]) == "true";
+        const wxString description = unquote(f[6]);
+        wxString shortDescription = unquote(f[7]);
+        if (shortDescription == "-")
+            shortDescription.clear();
+        const wxString shockText = unquote(f[8]);
+        const unsigned shockable = shockText == "true" ? VeyEventCode::SHOCKABLE
+            : shockText == "-"                         ? VeyEventCode::SHOCKABLE_NOT_APPLICABLE
+                                                       : VeyEventCode::NOT_SHOCKABLE;
+        const unsigned priority = readNumber(f[9]);
+
+        VeyEventCode entry(type, code, mnemonic, value, verbose, filter, description, shortDescription,
+                           shockable, priority);
+        if (value == VeyEventCode::VALUE_TABLE)
+            entry.setSubType(valueText);
+        else if (type == VeyEventCode::SUB_EVENT_ENTRY)
+            entry.setSubType(wxString::FromUTF8(f[0].data(), f[0].size()));
+        m_eventCodes->push_back(entry);
+    }
+
+    eventOptionsFile.reset();
+    m_did_initialise = true;
+    wxLogInfo("Read %d codes from config file\n", static_cast<int>(m_eventCodes->size()));
+}
+
+const VeyEventCode* VeyEventConfig::findEvent(int code) const
+{
+    if (!m_eventCodes)
+        return nullptr;
+    for (const VeyEventCode& e : *m_eventCodes)
+        if (e.getType() == VeyEventCode::EVENT_ENTRY && e.getCode() == static_cast<unsigned>(code))
+            return &e;
+    return nullptr;
+}
+
+const VeyEventCode* VeyEventConfig::findEvent(const wxString& name) const
+{
+    if (!m_eventCodes)
+        return nullptr;
+    for (const VeyEventCode& e : *m_eventCodes)
+        if (e.getMnemonic() == name)
+            return &e;
+    return nullptr;
+}
+
+const VeyEventCode* VeyEventConfig::findSubEvent(const wxString& table, int value) const
+{
+    if (!m_eventCodes)
+        return nullptr;
+    for (const VeyEventCode& e : *m_eventCodes)
+        if (e.getType() == VeyEventCode::SUB_EVENT_ENTRY && e.getCode() == static_cast<unsigned>(value)
+            && e.getSubType() == table)
+            return &e;
+    return nullptr;
+}
+
+const VeyEventCode* VeyEventConfig::getNextEventCode()
+{
+    if (!m_eventCodes || m_eventCodeListIndex >= m_eventCodes->size())
+        return nullptr;
+    return &(*m_eventCodes)[m_eventCodeListIndex++];
+}
+
+size_t VeyEventConfig::getCount() const
+{
+    return m_eventCodes ? m_eventCodes->size() : 0;
+}
