@@ -4,7 +4,9 @@
 
 #include "MemorySynthesizer.h"
 #include "PadEventCodes.h"
+#include "PADController.h"
 #include "PadSimServer.h"
+#include "VeyEventConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -444,4 +446,53 @@ TEST(PadSimServer, PlugLifeCycle)
     server.stop();
     EXPECT_FALSE(exists(path));
     EXPECT_FALSE(exists(server.controlPath()));
+}
+
+// The application's own extractor finds the demo PAD's incidents where the
+// emulator says it put them.
+TEST(PadSimMemory, ExtractorListsTheDemoIncidents)
+{
+    for (int mib : {1, 2}) {
+        PadSimOptions o;
+        o.demo = true;
+        o.memoryMiB = mib;
+        PadDevice device(o);
+        std::string error;
+        ASSERT_TRUE(device.build(error)) << error;
+        auto layout = device.layout();
+        ASSERT_EQ(layout.size(), 4u);
+
+        VeyEventConfig catalogue(wxString::FromUTF8(PadEventCodes::findCatalogue().c_str()));
+        ASSERT_TRUE(catalogue.didInitialise());
+        PADController controller(nullptr, catalogue);
+        auto image = device.memory();
+        controller.setMemoryImage(image.data(), image.size());
+        auto rtc = device.rtcMemory();
+        ASSERT_EQ(controller.fillIncidentListFromImage(rtc.data(), mib == 2, nullptr), 0);
+        const ArrayOfIncidentItems& list = controller.getList();
+        ASSERT_EQ(list.size(), layout.size());
+        for (size_t i = 0; i < layout.size(); ++i) {
+            const PadIncidentLayout& L = layout[i];
+            const IncidentItem& item = list[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(item.getEvtSector(), L.eventStartSector);
+            EXPECT_EQ(item.getEcgSector(), L.signalStartSector);
+            // the last incident's ends come from the write positions (event end one past)
+            EXPECT_EQ(item.getEcgEndSector(), L.signalLastSector);
+            EXPECT_EQ(item.getEvtEndSector(), L.eventLastSector + (i + 1 == layout.size() ? 1 : 0));
+            EXPECT_EQ(item.getSerNo().utf8_string(), L.serial);
+            EXPECT_EQ(item.getIsAutoStart(), L.autoStart);
+            if (L.autoStart) {
+                EXPECT_EQ(item.getAutoStartResult(), L.selfTestPassed);
+            }
+            const wxDateTime& t = item.getIncTime();
+            ASSERT_TRUE(t.IsValid());
+            EXPECT_EQ(t.GetYear(), L.startUtc.year);
+            EXPECT_EQ(int(t.GetMonth()) + 1, L.startUtc.month);
+            EXPECT_EQ(t.GetDay(), L.startUtc.day);
+            EXPECT_EQ(t.GetHour(), L.startUtc.hour);
+            EXPECT_EQ(t.GetMinute(), L.startUtc.minute);
+            EXPECT_EQ(t.GetSecond(), L.startUtc.second);
+        }
+    }
 }
