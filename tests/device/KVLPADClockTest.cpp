@@ -1,0 +1,162 @@
+// The PAD's clock: UTC on the device, local time at the link's interface.
+#include "PadLinkFixture.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the test body in a given time zone and restores the previous one.
+class TimeZone {
+public:
+    explicit TimeZone(const char* tz)
+    {
+        if (const char* old = std::getenv("TZ")) {
+            m_had = true;
+            m_old = old;
+        }
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~TimeZone()
+    {
+        if (m_had)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+
+PadDateTime utcFields(const wxDateTime& t)
+{
+    const wxDateTime::TimeZone utc(wxDateTime::UTC);
+    PadDateTime p;
+    p.year = t.GetYear(utc);
+    p.month = t.GetMonth(utc) + 1;
+    p.day = t.GetDay(utc);
+    p.hour = t.GetHour(utc);
+    p.minute = t.GetMinute(utc);
+    p.second = t.GetSecond(utc);
+    return p;
+}
+
+long secondsBetween(const PadDateTime& a, const PadDateTime& b)
+{
+    auto toEpoch = [](const PadDateTime& p) {
+        std::tm tm{};
+        tm.tm_year = p.year - 1900;
+        tm.tm_mon = p.month - 1;
+        tm.tm_mday = p.day;
+        tm.tm_hour = p.hour;
+        tm.tm_min = p.minute;
+        tm.tm_sec = p.second;
+        return static_cast<long>(timegm(&tm));
+    };
+    return toEpoch(b) - toEpoch(a);
+}
+
+TEST(KVLPADClock, SetTimeStoresUtcAndGetTimeGivesItBackAsLocalTime)
+{
+    // Time zones with and without an offset, and one with daylight saving.
+    for (const char* tz : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0", "IST-5:30"}) {
+        SCOPED_TRACE(tz);
+        TimeZone zone(tz);
+        EmulatedPad pad;
+        auto link = pad.link();
+        ASSERT_TRUE(link->didInitialise());
+
+        const wxDateTime local = wxDateTime::Now() - wxTimeSpan::Days(3) + wxTimeSpan::Minutes(17);
+        ASSERT_EQ(link->setTime(local), KVLPAD::SUCCESS);
+        // The device holds the same instant in UTC fields.
+        EXPECT_LE(std::labs(secondsBetween(utcFields(local), pad.device().clockUtc())), 2);
+
+        wxDateTime back;
+        ASSERT_EQ(link->getTime(&back), KVLPAD::SUCCESS);
+        EXPECT_LE(std::labs((back - local).GetSeconds().ToLong()), 2);
+    }
+}
+
+TEST(KVLPADClock, DecodesTheBcdClockBlock)
+{
+    TimeZone zone("UTC0");
+    struct Case {
+        PadDateTime device;
+    };
+    const Case cases[] = {
+        // Year byte 0x99 is 2099, month byte 0x12 is December.
+        {{2099, 12, 31, 23, 59, 30}},
+        // The first day of the century.
+        {{2000, 1, 1, 0, 0, 0}},
+        // A leap day.
+        {{2024, 2, 29, 12, 34, 56}},
+    };
+    EmulatedPad pad;
+    auto link = pad.link();
+    ASSERT_TRUE(link->didInitialise());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device.year);
+        pad.device().setClockUtc(c.device);
+        wxDateTime t;
+        ASSERT_EQ(link->getTime(&t), KVLPAD::SUCCESS);
+        EXPECT_LE(secondsBetween(c.device, utcFields(t)), 2);
+        EXPECT_GE(secondsBetween(c.device, utcFields(t)), 0);
+    }
+}
+
+TEST(KVLPADClock, EchoRules)
+{
+    struct Case {
+        const char* what;
+        bool wrongMinute;
+        int expect;
+    };
+    const Case cases[] = {
+        // The PAD echoes the fields it stored.
+        {"echo", false, KVLPAD::SUCCESS},
+        // A different minute in the echo is a device fault.
+        {"wrong minute", true, KVLPAD::DEVICE_FAULT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PadSimOptions o = EmulatedPad::quickOptions();
+        o.faults.wrongClockEcho = c.wrongMinute;
+        EmulatedPad pad(o);
+        auto link = pad.link();
+        ASSERT_TRUE(link->didInitialise());
+        EXPECT_EQ(link->setTime(wxDateTime::Now()), c.expect);
+    }
+}
+
+TEST(KVLPADClock, RefusesWhatCannotBeAClock)
+{
+    EmulatedPad pad;
+    auto link = pad.link();
+    ASSERT_TRUE(link->didInitialise());
+    // Outside the years the PAD can hold, or no time at all: nothing is sent.
+    EXPECT_EQ(link->setTime(wxDateTime(1, wxDateTime::Jan, 1999, 12, 0, 0)), KVLPAD::INVALID_PARAMETER);
+    EXPECT_EQ(link->setTime(wxInvalidDateTime), KVLPAD::INVALID_PARAMETER);
+    EXPECT_EQ(link->getTime(nullptr), KVLPAD::INVALID_PARAMETER);
+
+    // A reply that is no BCD date (noise) gives no date.
+    PadFaults f;
+    f.garbageReplies = true;
+    pad.device().setFaults(f);
+    wxDateTime t = wxDateTime::Now();
+    EXPECT_EQ(link->getTime(&t), KVLPAD::DEVICE_FAULT);
+    EXPECT_FALSE(t.IsValid());
+
+    // No reply at all.
+    f = PadFaults();
+    f.silent = true;
+    pad.device().setFaults(f);
+    EXPECT_EQ(link->getTime(&t), KVLPAD::COMMS_FAIL);
+    EXPECT_EQ(link->setTime(wxDateTime::Now()), KVLPAD::COMMS_FAIL);
+}
+
+} // namespace
