@@ -27,6 +27,7 @@
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 const wxString KVLPAD::mstr_tmpDirName = "tmp-bins";
 
@@ -75,6 +76,8 @@ void KVLPAD::CleanUp()
                 wxRemoveFile(dirName + wxFILE_SEP_PATH + f);
         }
     }
+    // A folder that still holds sub-folders or hidden files stays.
+    wxLogNull quiet;
     wxRmdir(dirName);
 }
 

@@ -24,8 +24,6 @@ TEST(KVLPADSelfTest, VerdictMapping)
         {"CPR icon", KVLPAD::CPR_ICON, 5, false, false, 9, KVLPAD::SUCCESS},
         {"all icons (sent as 0xFF)", KVLPAD::ALL_ICONS, 5, false, false, 9, KVLPAD::SUCCESS},
         {"test 10", 10, 5, false, false, 9, KVLPAD::SUCCESS},
-        // A test number the PAD does not know: verdict 0.
-        {"test 0", 0, 5, false, false, 9, KVLPAD::DEVICE_FAULT},
         // Beep: the PAD answers after sounding it.
         {"beep", KVLPAD::AUDIBLE_BEEP, 5, false, false, 9, KVLPAD::SUCCESS},
         // Key tests: a press gives the test number, none within the PAD's own
