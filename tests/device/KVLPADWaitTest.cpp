@@ -48,8 +48,9 @@ TEST(KVLPADWait, BusyNoticeOnlyAfterTheNoticeDelay)
         if (c.notices) {
             EXPECT_EQ(ui.notices[0], "Please wait, reading PAD memory...");
         }
-        if (c.expect == KVLPAD::SUCCESS)
+        if (c.expect == KVLPAD::SUCCESS) {
             EXPECT_TRUE(PadProtocol::isAck(reply));
+        }
         // Waiting let the GUI in (the prompt reply may need no wait at all).
         if (c.replyDelayMs != 0) {
             EXPECT_GT(ui.yields, 0);
