@@ -4,6 +4,7 @@
 #include "BPFilter.h"
 #include "BasicUI.h"
 #include "ByteOrder.h"
+#include "VeyEventCode.h"
 #include "VeyEventConfig.h"
 
 #include <vector>
@@ -127,14 +128,21 @@ int Incident::fillEventList()
     if (!m_filtered_evt_array.empty())
         return 1;
 
-    std::vector<VeyEvent> decoded;
-    decoded.reserve(m_evt_array->size());
+    // Compared once per event: built once, not converted from char* each time.
+    static const wxString paediatricMode("EV_PAEDIATRIC_MODE"), algoChange("EV_ALGO_CHANGE"),
+        charged("EV_SYS_CHARGED"), dump("EV_SYS_DUMP"), checkPatientEvt("EV_SYS_CHKPAT"),
+        monitor("EV_SYS_MONITOR"), energyLevel("EV_SET_ENERGY_LEVEL"), shock("EV_SYS_SHOCK"),
+        energyPrefix("ELEVEL_");
+
+    // Only events that can be shown or that change the labels are decoded;
+    // the catalogue entry tells which before the decoding's text work.
     bool paediatric = false;
     for (const SectorEvent& raw : *m_evt_array) {
-        decoded.emplace_back(m_availableCodes, raw);
-        const VeyEvent& evt = decoded.back();
-        if (evt.getMnemonic() == "EV_PAEDIATRIC_MODE" && evt.getValue() == 1)
+        const VeyEventCode* entry = m_availableCodes.findEvent(static_cast<int>(raw.getCode()));
+        if (entry && entry->getMnemonic() == paediatricMode && VeyEvent(m_availableCodes, raw).getValue() == 1) {
             paediatric = true;
+            break;
+        }
     }
 
     // The manual-mode flag of the monitor and manual events only matters for
@@ -143,31 +151,39 @@ int Incident::fillEventList()
     int shockCounter = 1;
     wxString energy;
     bool checkPatient = false;
-    for (VeyEvent& evt : decoded) {
-        const wxString mnemonic = evt.getMnemonic();
-        if (mnemonic.empty() || mnemonic == "EV_ALGO_CHANGE" || mnemonic == "EV_SYS_CHARGED" ||
-            mnemonic == "EV_SYS_DUMP")
+    for (const SectorEvent& raw : *m_evt_array) {
+        const VeyEventCode* entry = m_availableCodes.findEvent(static_cast<int>(raw.getCode()));
+        if (!entry)
+            continue; // codes not in the catalogue are never shown
+        const wxString& mnemonic = entry->getMnemonic();
+        if (mnemonic == algoChange || mnemonic == charged || mnemonic == dump)
             continue;
-        if (mnemonic == "EV_SYS_CHKPAT") {
+        const bool changesLabels =
+            mnemonic == checkPatientEvt || mnemonic == monitor || mnemonic == energyLevel || mnemonic == shock;
+        if (!changesLabels && !entry->getFilter())
+            continue;
+
+        VeyEvent evt(m_availableCodes, raw);
+        if (mnemonic == checkPatientEvt) {
             checkPatient = true;
             if (!m_filtered_evt_array.empty() &&
                 static_cast<long long>(evt.getTime()) - m_filtered_evt_array.front().getTime() < CheckPatientWindow)
                 m_filtered_evt_array.erase(m_filtered_evt_array.begin());
-        } else if (mnemonic == "EV_SYS_MONITOR") {
+        } else if (mnemonic == monitor) {
             if (!checkPatient)
                 continue;
             checkPatient = false;
-        } else if (mnemonic == "EV_SET_ENERGY_LEVEL") {
-            const wxString sub = evt.getSubMnemonic();
-            energy = sub.StartsWith("ELEVEL_") ? sub.Mid(7) : wxString("XXXJ");
-        } else if (mnemonic == "EV_SYS_SHOCK") {
+        } else if (mnemonic == energyLevel) {
+            const wxString& sub = evt.getSubMnemonic();
+            energy = sub.StartsWith(energyPrefix) ? sub.Mid(energyPrefix.length()) : wxString("XXXJ");
+        } else if (mnemonic == shock) {
             wxString label = wxString::Format(wxGetTranslation(wxTRANSLATE("SHOCK #%d")), shockCounter);
             label += paediatric ? wxString(" (50J)") : " (" + energy + ")";
             evt.setShortDescription(label);
             ++shockCounter;
         }
         if (evt.getFilter())
-            m_filtered_evt_array.push_back(evt);
+            m_filtered_evt_array.push_back(std::move(evt));
     }
     return 1;
 }
