@@ -348,7 +348,7 @@ bool PadSession::selfTest()
     case 1: case 2: case 3: case 4: case 5: case 10:
         break; // the indicators light for the time the LED timer set; the verdict comes at once
     default:
-        verdict = 0; // no such test
+        verdict = static_cast<unsigned char>(~test); // no such test: a verdict that is never a pass
         break;
     }
     return reply(&verdict, 1);
