@@ -164,6 +164,7 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGTTIN, SIG_IGN);
 
     PadSimServer server(path, options);
     if (!server.start()) {
@@ -176,9 +177,11 @@ int main(int argc, char** argv)
     bool stdinOpen = true;
     std::string pending;
     while (!g_signalled && !server.quitRequested()) {
+        // A background job leaves the terminal alone (reading it would stop the process).
+        bool background = ::isatty(STDIN_FILENO) && ::tcgetpgrp(STDIN_FILENO) != ::getpgrp();
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        int ready = stdinOpen ? ::poll(&p, 1, 100) : 0;
-        if (!stdinOpen) {
+        int ready = stdinOpen && !background ? ::poll(&p, 1, 100) : 0;
+        if (!stdinOpen || background) {
             server.waitForQuit(100);
             continue;
         }
