@@ -4,7 +4,6 @@
 
 void SectorParser::parseSector(ArrayOfSectorEvents& list, const unsigned char* sector)
 {
-    list.reserve(list.size() + EVENTS_PER_SECTOR);
     for (size_t i = 0; i < EVENTS_PER_SECTOR; ++i)
         list.emplace_back(sector + FIRST_RECORD_OFFSET + i * SectorEvent::RECORD_SIZE);
 }

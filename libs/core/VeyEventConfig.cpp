@@ -1,6 +1,7 @@
 #include "VeyEventConfig.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -60,40 +61,106 @@ void splitFields(const std::string& line, size_t limit, std::vector<std::string>
     }
 }
 
+// Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above
+// U+10FFFF. The toolkit's decoder is more lenient than its encoder, so text
+// it would refuse to write back must not get in.
+bool isValidUtf8(const unsigned char* p, size_t len)
+{
+    size_t i = 0;
+    while (i < len) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t extra;
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF)
+            extra = 1;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else
+            return false;
+        if (len - i <= extra)
+            return false;
+        if (p[i + 1] < lo || p[i + 1] > hi)
+            return false;
+        for (size_t k = 2; k <= extra; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 // The bytes of one line in UTF-8: as they are when valid UTF-8, otherwise
 // read as ISO 8859-1.
 std::string lineAsUtf8(const char* p, size_t len)
 {
-    wxString text = wxString::FromUTF8(p, len);
-    if (len != 0 && text.empty()) {
-        text = wxString(p, wxConvISO8859_1, len);
-        const wxScopedCharBuffer utf8 = text.utf8_str();
-        return std::string(utf8.data(), utf8.length());
-    }
-    return std::string(p, len);
+    if (isValidUtf8(reinterpret_cast<const unsigned char*>(p), len))
+        return std::string(p, len);
+    const wxString text(p, wxConvISO8859_1, len);
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return std::string(utf8.data(), utf8.length());
 }
 
-// Converts a UTF-16 body to UTF-8; false when it is not valid UTF-16.
+void appendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// Converts a UTF-16 body to UTF-8; false when it holds an unpaired surrogate.
+// An odd last byte, or a pair cut by the size limit, is dropped.
 bool utf16ToUtf8(const std::vector<char>& bytes, size_t from, bool littleEndian, std::string& out)
 {
-    size_t len = (bytes.size() - from) & ~size_t(1);
-    if (len == 0) {
-        out.clear();
-        return true;
-    }
-    wxMBConvUTF16LE le;
-    wxMBConvUTF16BE be;
-    const wxMBConv& conv = littleEndian ? static_cast<const wxMBConv&>(le) : static_cast<const wxMBConv&>(be);
-    for (int attempt = 0; attempt < 2 && len > 0; ++attempt, len -= 2) {
-        wxString text(bytes.data() + from, conv, len);
-        if (!text.empty()) {
-            const wxScopedCharBuffer utf8 = text.utf8_str();
-            out.assign(utf8.data(), utf8.length());
-            return true;
+    out.clear();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + from;
+    const size_t units = (bytes.size() - from) / 2;
+    out.reserve(units);
+    auto unit = [&](size_t i) {
+        return littleEndian ? uint32_t(p[2 * i] | (p[2 * i + 1] << 8)) : uint32_t((p[2 * i] << 8) | p[2 * i + 1]);
+    };
+    for (size_t i = 0; i < units; ++i) {
+        const uint32_t u = unit(i);
+        if (u < 0xD800 || u > 0xDFFF) {
+            appendUtf8(out, u);
+            continue;
         }
-        // A cut file may end in half a surrogate pair: retry one unit shorter.
+        if (u > 0xDBFF)
+            return false;
+        if (i + 1 == units)
+            return true;
+        const uint32_t low = unit(i + 1);
+        if (low < 0xDC00 || low > 0xDFFF)
+            return false;
+        appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
     }
-    return false;
+    return true;
 }
 
 // Splits into lines at LF, CR LF or CR.

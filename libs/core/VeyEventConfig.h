@@ -3,8 +3,8 @@
 //
 // File format (a text file of lines; LF, CR LF or CR line ends; a leading
 // byte-order mark - UTF-8, UTF-16 LE or UTF-16 BE - selects the encoding and
-// is removed; without one, lines are read as UTF-8, or as ISO 8859-1 when a
-// line is not valid UTF-8):
+// is removed; UTF-16 with an unpaired surrogate is not a text file; otherwise
+// lines are read as UTF-8, or as ISO 8859-1 when a line is not strict UTF-8):
 //   - "#" first: a comment. Within the first four lines, a comment starting
 //     with "#", TAB, "$Revision: " gives the revision: the rest of the line
 //     less its last two characters (the last such line wins).

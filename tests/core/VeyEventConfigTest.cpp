@@ -190,16 +190,32 @@ TEST(VeyEventConfig, LineEndsAndByteOrderMarks)
     }
 }
 
-// A line that is not UTF-8 is read as ISO 8859-1, the rest of the file as UTF-8.
+// A line that is not strict UTF-8 is read as ISO 8859-1, the rest of the file as UTF-8.
 TEST(VeyEventConfig, NonUtf8LineReadAsLatin1)
 {
-    TestWorkDir dir(false);
-    ASSERT_TRUE(dir.write("v.conf", "event\t1\tEV_A\t-\tfalse\ttrue\tD\xE9" "fibrillation\tS\t-\t0\n"
-                                    "event\t2\tEV_B\t-\tfalse\ttrue\tD\xC3\xA9" "charge\tS\t-\t0\n"));
-    VeyEventConfig config(dir.file("v.conf"));
-    ASSERT_EQ(config.getCount(), 2u);
-    EXPECT_EQ(utf8(config.findEvent(1)->getDescription()), "D\xC3\xA9" "fibrillation");
-    EXPECT_EQ(utf8(config.findEvent(2)->getDescription()), "D\xC3\xA9" "charge");
+    const struct {
+        const char* name;
+        std::string raw;      // description bytes in the file
+        std::string expected; // description as UTF-8
+    } cases[] = {
+        {"UTF-8", "D\xC3\xA9" "charge", "D\xC3\xA9" "charge"},
+        {"ISO 8859-1", "D\xE9" "fibrillation", "D\xC3\xA9" "fibrillation"},
+        // Forms a lenient decoder takes but no encoder writes back.
+        {"beyond U+10FFFF", "A\xF4\x90\x80\x80", "A\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},
+        {"surrogate", "A\xED\xA0\x80", "A\xC3\xAD\xC2\xA0\xC2\x80"},
+        {"overlong", "A\xC0\xAF", "A\xC3\x80\xC2\xAF"},
+        {"cut sequence", "A\xE2\x82", "A\xC3\xA2\xC2\x82"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorkDir dir(false);
+        ASSERT_TRUE(dir.write("v.conf", "event\t1\tEV_A\t-\tfalse\ttrue\t" + c.raw + "\tS\t-\t0\n"
+                                        "event\t2\tEV_B\t-\tfalse\ttrue\tD\xC3\xA9" "charge\tS\t-\t0\n"));
+        VeyEventConfig config(dir.file("v.conf"));
+        ASSERT_EQ(config.getCount(), 2u);
+        EXPECT_EQ(utf8(config.findEvent(1)->getDescription()), c.expected);
+        EXPECT_EQ(utf8(config.findEvent(2)->getDescription()), "D\xC3\xA9" "charge");
+    }
 }
 
 // Missing or unreadable: uninitialised and silent. Comments only: loaded, empty.
