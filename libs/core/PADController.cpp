@@ -329,8 +329,12 @@ int PADController::fillIncidentFromImage(Incident& incident, int index)
         if (progress && (s - sigFirst) % 64 == 63)
             progress->Update(done + (s - sigFirst) + 1);
     }
-    incident.ecgMemory().AppendData(ecg.data(), ecg.size());
-    incident.icgMemory().AppendData(icg.data(), icg.size());
+    wxMemoryBuffer& ecgMemory = incident.ecgMemory();
+    wxMemoryBuffer& icgMemory = incident.icgMemory();
+    if (!ecg.empty()) {
+        ecgMemory.AppendData(ecg.data(), ecg.size());
+        icgMemory.AppendData(icg.data(), icg.size());
+    }
     if (progress)
         progress->Update(std::max(evtCount + sigCount, 1));
     return 0;

@@ -5,8 +5,7 @@
 #include "TestWorkDir.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 namespace {
@@ -183,18 +182,22 @@ TEST(IncidentCacheReader, ToleratesMalformedFiles)
 TEST(IncidentCacheReader, FailedWriteKeepsTheOldFileAndTheMark)
 {
     TestWorkDir dir(false);
-    IncidentCacheReader cache;
+    ASSERT_TRUE(wxFileName::Mkdir(dir.file("cache")));
+    IncidentCacheReader cache(dir.file("cache"));
     ASSERT_EQ(cache.addRecord(line("PAD1", "Subject0001")), 0);
-    // A folder the temporary file cannot be created in.
-    ASSERT_EQ(chmod(dir.path().fn_str(), 0555), 0);
-    const bool writable = access(dir.file("probe").fn_str(), W_OK) == 0 || geteuid() == 0;
-    if (!writable) {
-        EXPECT_EQ(cache.flushToFiles(), -1);
-        EXPECT_EQ(dir.read("cache.index"), "Subject\t0");
-    }
-    ASSERT_EQ(chmod(dir.path().fn_str(), 0755), 0);
-    EXPECT_EQ(cache.flushToFiles(), 1); // the change was still marked
-    EXPECT_EQ(dir.read("cache.index"), "Subject\t1\n");
+    // The folder is gone while the change waits: nothing can be written.
+    ASSERT_TRUE(wxRenameFile(dir.file("cache"), dir.file("moved")));
+    EXPECT_EQ(cache.flushToFiles(), -1);
+    ASSERT_TRUE(wxRenameFile(dir.file("moved"), dir.file("cache")));
+    EXPECT_EQ(dir.read("cache/cache.index"), "Subject\t0");
+    // The change was still marked, so the next flush writes it.
+    EXPECT_EQ(cache.flushToFiles(), 1);
+    EXPECT_EQ(dir.read("cache/cache.index"), "Subject\t1\n");
+    EXPECT_EQ(dir.read("cache/cache.db").substr(0, 7), "\"PAD1\"\t");
+    // No temporary files are left beside them.
+    wxArrayString files;
+    wxDir::GetAllFiles(dir.file("cache"), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(files.size(), 2u);
 }
 
 TEST(IncidentCacheReader, TrimQuotes)
