@@ -108,12 +108,11 @@ int FtdiTransport::write(const unsigned char* data, size_t n, size_t& written)
     written = 0;
     if (!mb_open || mb_gone)
         return INVALID_HANDLE;
+    // A failed or timed-out transfer is an I/O error; whether the PAD is
+    // still there is for status() to find out.
     int r = ftdi_write_data(m_ctx.get(), data, static_cast<int>(n));
-    if (r < 0) {
-        if (r == LIBUSB_ERROR_NO_DEVICE || r == -1)
-            mb_gone = true;
+    if (r < 0)
         return IO_ERROR;
-    }
     written = static_cast<size_t>(r);
     return OK;
 }
