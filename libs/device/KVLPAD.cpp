@@ -157,6 +157,13 @@ int KVLPAD::SendBytes(const unsigned char* frame)
     return written == PadProtocol::FRAME_SIZE ? int(SUCCESS) : int(TIMEOUT);
 }
 
+void KVLPAD::yieldToGui()
+{
+    ++mi_yieldDepth;
+    BasicUI::Yield();
+    --mi_yieldDepth;
+}
+
 int KVLPAD::waitForFirstByte(int max_wait_ms, int notice_after_ms)
 {
     const auto start = Clock::now();
@@ -174,7 +181,7 @@ int KVLPAD::waitForFirstByte(int max_wait_ms, int notice_after_ms)
             long elapsed = elapsedMs(start);
             if (elapsed > limit)
                 return 0;
-            BasicUI::Yield();
+            yieldToGui();
             long slice = limit - elapsed + 1;
             m_transport->waitForData(static_cast<int>(slice < POLL_SLICE_MS ? slice : POLL_SLICE_MS));
         }

@@ -118,6 +118,10 @@ public:
     bool CycleUSBPower();
     // The last transport status or link result of the primitives.
     int getLastStatus() const { return ftStatus; }
+    // True while an operation of this link has handed control to the GUI to
+    // process events. Whatever runs then (a timer, a device-change notice)
+    // must not destroy the link; it can defer that until isBusy() is false.
+    bool isBusy() const { return mi_yieldDepth > 0; }
 
     // Device operations. Buffers must hold the reply sizes listed above.
     int getSWVersion(unsigned char* buf);
@@ -166,6 +170,8 @@ public:
     static void CleanUp();
 
 private:
+    // Lets the GUI process pending events, with isBusy() true meanwhile.
+    void yieldToGui();
     int sendCommandWithAck(const unsigned char* frame);
     int simpleQuery(const unsigned char* frame, unsigned char* buf, int count);
     int waitForFirstByte(int max_wait_ms, int notice_after_ms);
@@ -180,6 +186,7 @@ private:
     int m_progress = 0;
     bool m_did_initialise = false;
     int ftStatus = 0;
+    int mi_yieldDepth = 0;
     wxString m_imageFileName;
     bool mb_imageFileComplete = false;
 

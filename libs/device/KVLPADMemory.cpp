@@ -110,7 +110,7 @@ bool KVLPAD::downloadFast(unsigned char* buffer, BasicUI::Progress* progress, bo
     if (SendBytes(PadProtocol::ACK.data()) != SUCCESS)
         return false;
     for (int i = 0; i < blocks; ++i) {
-        BasicUI::Yield();
+        yieldToGui();
         if (!readBlock(buffer, pos, FAST_BLOCK, limit, file))
             return false;
         pos += FAST_BLOCK;
@@ -136,7 +136,7 @@ bool KVLPAD::downloadOlder(unsigned char* buffer, BasicUI::Progress* progress, w
     if (SendBytes(PadProtocol::ACK.data()) != SUCCESS)
         return false;
     for (int i = 0; i < OLD_BLOCKS; ++i) {
-        BasicUI::Yield();
+        yieldToGui();
         if (!readBlock(buffer, pos, OLD_BLOCK, limit, file))
             return false;
         pos += OLD_BLOCK;
@@ -203,7 +203,7 @@ int KVLPAD::erase(bool is2mb)
                 ++m_progress;
             if (j % 7 == 0)
                 ++m_progress;
-            BasicUI::Yield();
+            yieldToGui();
             if (!commsGood()) {
                 setTimeouts(READ_TIMEOUT_MS, WRITE_TIMEOUT_MS);
                 return COMMS_FAIL;

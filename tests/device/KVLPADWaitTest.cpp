@@ -115,6 +115,45 @@ TEST(KVLPADWait, BadRepliesAreCommsFailures)
     }
 }
 
+TEST(KVLPADWait, LinkIsBusyWhileTheGuiRunsInsideAWait)
+{
+    EmulatedPad pad;
+    auto link = pad.link();
+    ASSERT_TRUE(link->didInitialise());
+    // What a timer handler would see from inside the wait.
+    class Observer final : public BasicUI::Services {
+    public:
+        explicit Observer(KVLPAD& l) : link(l), previous(BasicUI::Install(this)) {}
+        ~Observer() override { BasicUI::Install(previous); }
+        void Yield() override
+        {
+            ++yields;
+            busy += link.isBusy() ? 1 : 0;
+        }
+        void BeginBusyCursor() override {}
+        void EndBusyCursor() override {}
+        void ShowBusyNotice(const wxString&) override {}
+        void HideBusyNotice() override {}
+        std::unique_ptr<BasicUI::Progress> MakeProgress(const wxString&, const wxString&, int,
+                                                        unsigned) override
+        {
+            return nullptr;
+        }
+        KVLPAD& link;
+        BasicUI::Services* previous;
+        int yields = 0, busy = 0;
+    } observer(*link);
+    PadFaults f;
+    f.silent = true;
+    pad.device().setFaults(f);
+    unsigned char b[1];
+    EXPECT_FALSE(link->isBusy());
+    EXPECT_EQ(link->ReadBytes(b, 1, 200, 200), KVLPAD::TIMEOUT);
+    EXPECT_GT(observer.yields, 0);
+    EXPECT_EQ(observer.busy, observer.yields);
+    EXPECT_FALSE(link->isBusy());
+}
+
 TEST(KVLPADWait, RefusesBadArguments)
 {
     EmulatedPad pad;
