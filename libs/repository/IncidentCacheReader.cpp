@@ -155,7 +155,7 @@ wxString IncidentCacheReader::getNextTypeNumber(const wxString& type) const
 {
     for (const RecordTypeEntry& entry : cacheIndexLines) {
         if (entry.getName() == type)
-            return type + wxString::Format("%04d", entry.getIdx() + 1);
+            return type + entry.nextNumber();
     }
     return wxString();
 }
@@ -195,7 +195,7 @@ int IncidentCacheReader::addRecord(const CacheDBLineEntry& line)
     for (RecordTypeEntry& entry : cacheIndexLines) {
         if (entry.getName() != name)
             continue;
-        if (type != name + wxString::Format("%04d", entry.getIdx() + 1))
+        if (type != name + entry.nextNumber())
             return ADD_NOT_NEXT_NUMBER;
         entry.incr();
         cacheDBLines.push_back(line);

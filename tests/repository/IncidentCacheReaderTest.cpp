@@ -163,6 +163,8 @@ TEST(IncidentCacheReader, ToleratesMalformedFiles)
         // A line truncated after three fields: its fields run into the next record.
         {"truncated", "Subject\t2\n", "\"A\"\t\"Subject0001\"\t\"s\"\n\"B\"\t\"Subject0002\"\t\"s\"\t\"f\"\t\"d\"\t\"i\"\t\"t\"\t\"n\"\n",
          2, "A", "Subject0003"},
+        // A counter beyond the int range saturates.
+        {"huge counter", "Subject\t99999999999999\n", "", 0, "", "Subject2147483648"},
         // Binary junk, invalid UTF-8 and NULs.
         {"junk", std::string("\xff\xfe\x00\x01\t\x80", 6), std::string("\x00\xff\t\t\n\x80\"\"\t", 9), 1, "", ""},
     };
