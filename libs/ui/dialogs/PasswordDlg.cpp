@@ -263,6 +263,7 @@ void PasswordDlg::OnApplyBtnClick(wxCommandEvent&)
 {
     if (langCbx->GetValue() != orgLang)
         writeLanguageAndAsk(true);
+    SetReturnCode(wxID_OK); // readable also after a non-modal run
     EndDialog(wxID_OK);
 }
 
@@ -274,15 +275,18 @@ void PasswordDlg::OnOKBtnClick(wxCommandEvent&)
     const bool confirmed = changeBtn->IsEnabled() || applyBtn->IsEnabled();
     if (confirmed && langCbx->GetValue() != orgLang)
         writeLanguageAndAsk(false);
+    SetReturnCode(wxID_OK); // readable also after a non-modal run
     EndDialog(wxID_OK);
 }
 
 void PasswordDlg::OnCancelBtnClick(wxCommandEvent&)
 {
+    SetReturnCode(wxID_CANCEL); // readable also after a non-modal run
     EndDialog(wxID_CANCEL);
 }
 
 void PasswordDlg::OnClose(wxCloseEvent&)
 {
+    SetReturnCode(wxID_CANCEL); // readable also after a non-modal run
     EndDialog(wxID_CANCEL);
 }

@@ -54,6 +54,7 @@ void PasswordProtectionDlg::OnConfirmClick(wxCommandEvent&)
 {
     if (Prefs().isCorrectPassword(passTxtCtrl->GetValue())) {
         passTxtCtrl->Clear();
+        SetReturnCode(wxID_OK); // readable also after a non-modal run
         EndDialog(wxID_OK);
         return;
     }
@@ -65,10 +66,12 @@ void PasswordProtectionDlg::OnConfirmClick(wxCommandEvent&)
 
 void PasswordProtectionDlg::OnCancelClick(wxCommandEvent&)
 {
+    SetReturnCode(wxID_CANCEL); // readable also after a non-modal run
     EndDialog(wxID_CANCEL);
 }
 
 void PasswordProtectionDlg::OnClose(wxCloseEvent&)
 {
+    SetReturnCode(wxID_CANCEL); // readable also after a non-modal run
     EndDialog(wxID_CANCEL);
 }

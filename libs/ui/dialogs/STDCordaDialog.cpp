@@ -92,25 +92,28 @@ void STDCordaDialog::storeUpdateCheck()
 void STDCordaDialog::selectedYes(wxCommandEvent&)
 {
     storeUpdateCheck();
+    SetReturnCode(wxID_OK); // readable also after a non-modal run
     EndDialog(wxID_OK);
 }
 
 void STDCordaDialog::selectedNo(wxCommandEvent&)
 {
     storeUpdateCheck();
+    SetReturnCode(wxID_NO); // readable also after a non-modal run
     EndDialog(wxID_NO);
 }
 
 void STDCordaDialog::OnClose(wxCloseEvent&)
 {
     // Closing is neither Yes nor No, also in a dialog without a Cancel button.
+    SetReturnCode(wxID_CANCEL); // readable also after a non-modal run
     EndDialog(wxID_CANCEL);
 }
 
 void STDCordaDialog::OnCharHook(wxKeyEvent& event)
 {
     if (event.GetKeyCode() == WXK_ESCAPE)
-        EndDialog(wxID_CANCEL);
+        Close();
     else
         event.Skip();
 }
