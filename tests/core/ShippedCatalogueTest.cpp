@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/log.h>
+
 #include "SectorEvent.h"
 #include "TestWorkDir.h"
 #include "VeyEvent.h"
@@ -14,6 +16,9 @@
 namespace {
 
 const char* const LANGUAGES[] = {"en", "de", "fr"};
+
+// The loader's line count is of no interest here.
+wxLogNull quiet;
 
 wxString cataloguePath(const char* lang)
 {
