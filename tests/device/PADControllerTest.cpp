@@ -123,8 +123,9 @@ TEST(PADControllerDevice, ListsAndExtractsKnownIncidents)
             }
             EXPECT_EQ(item.getSerNo(), wxString(l.serial));
             EXPECT_EQ(item.getIsAutoStart(), l.autoStart);
-            if (l.autoStart)
+            if (l.autoStart) {
                 EXPECT_EQ(item.getAutoStartResult(), l.selfTestPassed);
+            }
             const wxDateTime t = item.getIncTime();
             ASSERT_TRUE(t.IsValid());
             EXPECT_EQ(t.GetYear(), l.startUtc.year);
