@@ -2,6 +2,12 @@
 
 #include <wx/datetime.h>
 
+LogTarget::~LogTarget()
+{
+    if (m_stream)
+        fclose(m_stream);
+}
+
 wxString LogTarget::FormatLine(wxLogLevel level, const wxString& message, time_t when)
 {
     wxString line = wxDateTime(when).Format("%X") + ": ";
@@ -20,7 +26,8 @@ void LogTarget::DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRe
 {
     if (!m_stream)
         return;
-    const wxScopedCharBuffer utf8 = (FormatLine(level, msg, info.timestamp) + "\n").utf8_str();
+    const wxString line = FormatLine(level, msg, info.timestamp) + "\n";
+    const wxScopedCharBuffer utf8 = line.utf8_str();
     fwrite(utf8.data(), 1, utf8.length(), m_stream);
     fflush(m_stream);
 }

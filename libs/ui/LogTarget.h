@@ -9,8 +9,11 @@
 
 class LogTarget : public wxLog {
 public:
-    // stream may be null: the output is then dropped. Not owned.
+    // stream may be null: the output is then dropped. The target closes it.
     explicit LogTarget(FILE* stream) : m_stream(stream) {}
+    ~LogTarget() override;
+    LogTarget(const LogTarget&) = delete;
+    LogTarget& operator=(const LogTarget&) = delete;
 
     // The line written for one call, without the line end.
     static wxString FormatLine(wxLogLevel level, const wxString& message, time_t when);

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/listctrl.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
@@ -14,6 +16,7 @@
 #include "CordaArtProvider.h"
 #include "DeviceChangeMonitor.h"
 #include "GuiServices.h"
+#include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "KVLPAD.h"
 #include "LogTarget.h"
@@ -84,12 +87,8 @@ wxCordaMainFrm::~wxCordaMainFrm()
     if (mp_incidentList)
         mp_incidentList->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
     mp_imageListSmall.reset();
-    // Keep the log open to the end: objects above may still write to it.
-    delete wxLog::SetActiveTarget(nullptr);
-    if (mp_err) {
-        fclose(mp_err);
-        mp_err = nullptr;
-    }
+    // The log target (and its file) stays until the process ends, so that
+    // whatever runs after the window still writes to "logFile.txt".
 }
 
 void wxCordaMainFrm::init()

@@ -30,6 +30,7 @@ class wxStaticText;
 
 class DeviceChangeMonitor;
 class FSTCanvas;
+class Incident;
 class IncidentItem;
 class GuiServices;
 class IncidentCacheReader;
@@ -144,6 +145,10 @@ public:
     void OnEraseClick(wxCommandEvent& event);
     void eraseCounterUpdate(wxTimerEvent& event);
     void OnArchiveBtnClick(wxCommandEvent& event);
+    // Incidents of the PAD list without a record in the cache.
+    int countUnsavedIncidents() const;
+    // The incident last prepared by View, until the next one.
+    Incident* getPreparedIncident() const { return mp_preparedIncident.get(); }
 
     // Application settings.
     void OnPassClick(wxCommandEvent& event);
@@ -179,13 +184,16 @@ private:
     void OnDeviceTimer(wxTimerEvent& event);
     void dropPadConnection();
     void setPadConnection(std::unique_ptr<KVLPAD> link);
+    // Writes the ZIP of Save All (one entry "log.bin") atomically.
+    bool writeImageArchive(const wxString& image, const wxString& archive);
 
-    FILE* mp_err = nullptr;
+    FILE* mp_err = nullptr; // owned by the log target
     wxColour m_DARK_GREEN;
     std::unique_ptr<KVLPAD> mp_padConnection;
     std::unique_ptr<PADController> mp_pc;
     std::unique_ptr<VeyEventConfig> mp_eventlist;
     std::unique_ptr<IncidentCacheReader> mp_cacheDB;
+    std::unique_ptr<Incident> mp_preparedIncident;
     wxProgressDialog* mp_eraseProg = nullptr;
     wxComboBox* mp_diagnosticCombo = nullptr;
     wxListView* mp_incidentList = nullptr;

@@ -2,6 +2,7 @@
 // button and the device type.
 #include "wxCordaMainFrm.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 
 #include "DeviceChangeMonitor.h"

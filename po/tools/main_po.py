@@ -104,6 +104,10 @@ TEXTS = [
     (" successfully saved to PAD BIN directory", " erfolgreich im Ordner PAD BIN gesichert",
      " enregistré avec succès dans le dossier PAD BIN"),
     ("Save All Complete", "Alles sichern abgeschlossen", "Enregistrement complet terminé"),
+    (" could not be written.", " konnte nicht geschrieben werden.", " n'a pas pu être écrit."),
+    ("The memory image of the last download is incomplete.",
+     "Das Speicherabbild des letzten Herunterladens ist unvollständig.",
+     "L'image mémoire du dernier téléchargement est incomplète."),
 ]
 
 if __name__ == '__main__':

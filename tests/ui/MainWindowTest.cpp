@@ -143,7 +143,7 @@ TEST(MainWindowStart, LogFileTruncatedAndFormatted)
     std::string log = dir.read("logFile.txt");
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
-    EXPECT_EQ(log.find("left over"), std::string::npos);
+    EXPECT_EQ(log.find("left over"), std::string::npos) << log;
     EXPECT_NE(log.find(": Error: disk 3 full\n"), std::string::npos) << log;
     EXPECT_NE(log.find(": Warning: low battery\n"), std::string::npos) << log;
     EXPECT_NE(log.find(": plain\n"), std::string::npos) << log;

@@ -1,0 +1,293 @@
+// The device event list page: PAD download, view, erase and Save All.
+#include "wxCordaMainFrm.h"
+
+#include <wx/app.h>
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include "AtomicFile.h"
+#include "CacheDBLineEntry.h"
+#include "Incident.h"
+#include "IncidentCacheReader.h"
+#include "IncidentItem.h"
+#include "KVLPAD.h"
+#include "PADController.h"
+#include "PasswordProtectionDlg.h"
+#include "STDCordaDialog.h"
+
+namespace {
+
+enum ListIcon { ICON_BLANK = 0, ICON_TICK = 1, ICON_CROSS = 2, ICON_CLOCK = 3, ICON_CLOCK_FAIL = 4 };
+
+const char* const kPadBinFolder = "PAD BIN";
+
+// The incident's device time (UTC fields) in local time, daylight saving included.
+wxDateTime localStart(const IncidentItem& item)
+{
+    wxDateTime time = item.getIncTime();
+    if (!time.IsValid())
+        return time;
+    return time.MakeFromUTC();
+}
+
+wxString formatDuration(int seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    return wxString::Format("%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+}
+
+bool isSaved(const IncidentCacheReader* cache, const wxString& recordName)
+{
+    if (!cache)
+        return false;
+    for (const CacheDBLineEntry& line : cache->getDBLines())
+        if (line.getName() == recordName)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void wxCordaMainFrm::OnPADDownloadClick(wxCommandEvent& event)
+{
+    if (!mp_padConnection || !mp_pc) {
+        showGenericCommsError();
+        return;
+    }
+    if (mp_pc->fillIncidentList() < 0) {
+        showGenericCommsError();
+        return;
+    }
+    updateIncidentList(mp_pc->getList());
+    mp_eraseBtn->Enable();
+    mp_archiveBtn->Enable();
+    switchToPane(event);
+}
+
+void wxCordaMainFrm::updateIncidentList(const std::vector<IncidentItem>& items)
+{
+    mp_incidentList->DeleteAllItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const IncidentItem& item = items[i];
+        wxDateTime start = localStart(item);
+        long row = mp_incidentList->InsertItem(long(i), wxString::Format("%d", int(i) + 1), ICON_BLANK);
+        mp_incidentList->SetItem(row, 1, start.IsValid() ? start.Format("%d %b %Y") : wxString());
+        mp_incidentList->SetItem(row, 2, start.IsValid() ? start.Format("%X") : wxString());
+        mp_incidentList->SetItem(row, 3, formatDuration(item.getLengthSeconds()));
+        if (isSaved(mp_cacheDB.get(), item.getSerNumDateTimeRecordName())) {
+            mp_incidentList->SetItemImage(row, ICON_TICK);
+            mp_incidentList->SetItemTextColour(row, m_DARK_GREEN);
+        }
+        if (item.getIsAutoStart())
+            mp_incidentList->SetItemImage(row, item.getAutoStartResult() ? ICON_CLOCK : ICON_CLOCK_FAIL);
+    }
+}
+
+void wxCordaMainFrm::OnViewDownloadClick(wxCommandEvent&)
+{
+    long row = mp_incidentList->GetFirstSelected();
+    if (row < 0) {
+        wxMessageBox(_("Please select a single event to view"), _("Selection Error"),
+                     wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
+    retrieveAndView(int(row));
+}
+
+void wxCordaMainFrm::OnViewActivated(wxListEvent& event)
+{
+    retrieveAndView(int(event.GetIndex()));
+}
+
+void wxCordaMainFrm::retrieveAndView(int index)
+{
+    if (mi_currentPage != downloadPAD || !mp_pc || !mp_eventlist)
+        return;
+    const ArrayOfIncidentItems& list = mp_pc->getList();
+    if (index < 0 || size_t(index) >= list.size())
+        return;
+    IncidentItem item = list[size_t(index)];
+    // The previous incident and its cache files go before a new one is made.
+    mp_preparedIncident.reset();
+    auto incident = std::make_unique<Incident>(*mp_eventlist, item.getSerNumDateTimeRecordName());
+    if (mp_pc->fillIncident(*incident, index) < 0) {
+        showGenericCommsError();
+        return;
+    }
+    incident->filterEcgData();
+    incident->fillEventList();
+    // The incident stays prepared for display until the next one is opened.
+    mp_preparedIncident = std::move(incident);
+}
+
+int wxCordaMainFrm::countUnsavedIncidents() const
+{
+    int unsaved = 0;
+    if (mp_pc)
+        for (const IncidentItem& item : mp_pc->getList())
+            if (!isSaved(mp_cacheDB.get(), item.getSerNumDateTimeRecordName()))
+                ++unsaved;
+    return unsaved;
+}
+
+void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
+{
+    if (!mp_padConnection) {
+        showGenericCommsError();
+        return;
+    }
+    const bool b_is2mbPad = mp_padConnection->Is2mbPad();
+
+    {
+        PasswordProtectionDlg password(this, wxID_ANY, _("Password Protection"), wxDefaultPosition,
+                                       wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+        if (password.ShowModal() != wxID_OK)
+            return;
+    }
+    {
+        STDCordaDialog confirm(this, false, false, _("Please confirm that you wish to delete the record"),
+                               10000, _("Info"), wxDefaultPosition, wxSize(550, 420));
+        if (confirm.ShowModal() != wxID_OK)
+            return;
+    }
+
+    mi_eraseProgressValue = 0;
+    auto progress = std::make_unique<wxProgressDialog>(_("Progress..."), _("Erasing PAD memory"), 181,
+                                                       nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    mp_eraseProg = progress.get();
+
+    const int numUnsaved = countUnsavedIncidents();
+    if (numUnsaved > 0) {
+        wxString text = numUnsaved == 1
+                            ? _("There is 1 event in the PAD memory that has not been downloaded")
+                            : wxString::Format(_("There are %d events in the PAD memory that have not been downloaded"),
+                                               numUnsaved);
+        text += "\n" + _("Continue erase?");
+        STDCordaDialog ask(this, false, false, text, wxID_ANY, _("PAD memory erase"), wxDefaultPosition,
+                           wxSize(550, 420));
+        if (ask.ShowModal() == wxID_NO) {
+            mp_eraseProg = nullptr;
+            return;
+        }
+    }
+
+    mp_timer = std::make_unique<wxTimer>(this, ID_ERASE_TIMER);
+    mi_approxEraseCount = 18;
+    mp_timer->Start(b_is2mbPad ? 2000 : 1000);
+    SetStatusText(_("Erasing now...") + "\n", 0);
+
+    int result = mp_padConnection->erase(b_is2mbPad);
+
+    mp_timer->Stop();
+    mp_timer.reset();
+
+    if (result == KVLPAD::SUCCESS) {
+        SetStatusText(_("Erase Succeeded"), 0);
+        SetStatusText(wxString(), 1);
+        wxMessageBox(_("Events successfully erased"), _("Erase Status"), wxOK | wxICON_INFORMATION, this);
+    } else if (result == KVLPAD::COMMS_FAIL) {
+        SetStatusText(_("Erase action incomplete"), 0);
+        wxMessageBox(_("The erase action was interrupted and is incomplete.") + "\n\n" +
+                         _("It is important that the device is successfully erased before re-use.") + "\n" +
+                         _("Please check connections and try again."),
+                     _("Communications Error"), wxOK | wxICON_EXCLAMATION, this);
+    } else {
+        SetStatusText(_("Erase Error"), 0);
+        wxMessageBox(_("A device error occurred while erasing the memory") + "\n" +
+                         _("If this problem persists, device service may be required.") + "\n\n" +
+                         _("DO NOT USE PAD UNTIL SUCCESSFULLY ERASED"),
+                     _("Erase Error"), wxOK | wxICON_ERROR, this);
+    }
+
+    mp_archiveBtn->Disable();
+    if (mp_pc)
+        mp_pc->SetForceDownload(true);
+    mp_incidentList->DeleteAllItems();
+    mp_eraseProg = nullptr;
+}
+
+void wxCordaMainFrm::eraseCounterUpdate(wxTimerEvent&)
+{
+    int remaining = mi_approxEraseCount--;
+    SetStatusText(wxString::Format(_("%d sec remaining"), remaining), 1);
+    mi_eraseProgressValue += 10;
+    if (mp_eraseProg)
+        mp_eraseProg->Update(std::min(mi_eraseProgressValue, mp_eraseProg->GetRange() - 1));
+}
+
+void wxCordaMainFrm::OnArchiveBtnClick(wxCommandEvent&)
+{
+    if (!mp_pc || mp_pc->getList().empty()) {
+        wxMessageBox(_("Not available"), _("Save") + " " + _("Warning"), wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    wxLogMessage("Saving to PAD BIN");
+    if (!wxFileName::DirExists(kPadBinFolder) && !wxFileName::Mkdir(kPadBinFolder, 0777)) {
+        wxLogError("Failed to create PAD BIN Directory");
+        return;
+    }
+    if (!mp_padConnection) {
+        showGenericCommsError();
+        return;
+    }
+    const wxString serial = mp_padConnection->getSerialNumber();
+    const wxString image = KVLPAD::GetTmpDir() + wxFILE_SEP_PATH + serial + ".bin";
+    if (!wxFileName::FileExists(image)) {
+        wxLogError("Error - file does not exist");
+        wxMessageBox(_("File ") + image + _(" does not exist.") + "\n" + _("Cannot complete save all"),
+                     _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
+        return;
+    }
+    // A download that could not store every byte must not be archived as if whole.
+    if (!mp_padConnection->isImageFileComplete()) {
+        wxLogError("Memory image %s is incomplete", image);
+        wxMessageBox(_("The memory image of the last download is incomplete.") + "\n" +
+                         _("Cannot complete save all"),
+                     _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
+        return;
+    }
+
+    int n = 0;
+    wxString name;
+    do {
+        name = wxString::Format("%s_%d.bin", serial, n++);
+    } while (wxFileName::Exists(wxString(kPadBinFolder) + wxFILE_SEP_PATH + name));
+    const wxString archive = wxString(kPadBinFolder) + wxFILE_SEP_PATH + name;
+
+    if (!writeImageArchive(image, archive)) {
+        wxLogError("Failed to write %s", archive);
+        wxMessageBox(_("File ") + name + _(" could not be written.") + "\n" + _("Cannot complete save all"),
+                     _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
+        return;
+    }
+    wxMessageBox(_("File ") + name + _(" successfully saved to PAD BIN directory"), _("Save All Complete"),
+                 wxOK | wxICON_INFORMATION, mp_mainPanel);
+}
+
+bool wxCordaMainFrm::writeImageArchive(const wxString& image, const wxString& archive)
+{
+    wxFileInputStream in(image);
+    if (!in.IsOk())
+        return false;
+    AtomicFile file(archive);
+    if (!file.IsOpened())
+        return false;
+    {
+        wxZipOutputStream zip(file.Stream());
+        if (!zip.PutNextEntry("log.bin", wxDateTime::Now()))
+            return false;
+        zip.Write(in);
+        if (in.GetLastError() != wxSTREAM_EOF || !zip.IsOk())
+            return false;
+        if (!zip.CloseEntry() || !zip.Close())
+            return false;
+    }
+    return file.Commit();
+}
