@@ -20,6 +20,7 @@
 
 class wxBitmapBundle;
 class wxBoxSizer;
+class wxSizer;
 class wxComboBox;
 class wxImageList;
 class wxListEvent;
@@ -176,7 +177,7 @@ private:
     void createPDUSizer();
     void createSettingsSizer();
     void createDiagnosticSizer();
-    void measurePage();
+    void measurePage(wxSizer* page);
     wxBoxSizer* addButtonRow(wxBoxSizer* page, wxWindowID id, const char* picture, bool mirrored,
                              const wxString& text);
     wxBitmapButton* makePictureButton(wxWindowID id, const char* picture, bool mirrored);

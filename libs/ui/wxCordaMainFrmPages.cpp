@@ -43,8 +43,11 @@ wxBitmapButton* wxCordaMainFrm::makePictureButton(wxWindowID id, const char* pic
     wxBitmap bmp = CordaArt::GetBitmap(picture, kButtonPicture);
     if (mirrored)
         bmp = flipImage(bmp);
-    return new wxBitmapButton(mp_mainPanel, id, bmp, wxDefaultPosition, wxDefaultSize,
-                              wxBU_AUTODRAW, wxDefaultValidator, "button");
+    auto* button = new wxBitmapButton(mp_mainPanel, id, bmp, wxDefaultPosition, wxDefaultSize,
+                                      wxBU_AUTODRAW, wxDefaultValidator, "button");
+    if (bmp.IsOk())
+        button->SetBitmapDisabled(bmp.ConvertToDisabled());
+    return button;
 }
 
 wxBoxSizer* wxCordaMainFrm::addButtonRow(wxBoxSizer* page, wxWindowID id, const char* picture,
@@ -209,16 +212,22 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_mainSizer->Add(mp_logoSizer, 0, wxALL, 5);
 }
 
-void wxCordaMainFrm::measurePage()
+void wxCordaMainFrm::measurePage(wxSizer* page)
 {
-    Fit();
-    wxSize size = mp_mainSizer->GetSize();
-    wxSize min = mp_mainSizer->GetMinSize();
-    size.IncTo(min);
+    // Each page is measured alone beside the left column, so the window ends
+    // up as large as the largest page and no larger.
+    wxSizer* pages[] = {mp_mainPageSizer, mp_padPageSizer, mp_pduPageSizer, mp_padSettingsPageSizer,
+                        mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer};
+    for (wxSizer* other : pages)
+        if (other != page && mp_mainSizer->GetItem(other))
+            mp_mainSizer->Hide(other, false);
+    mp_mainSizer->Show(page, true, false);
+    wxSize size = mp_mainSizer->GetMinSize();
     if (size.y > mi_maxH)
         mi_maxH = size.y;
     if (size.x > mi_maxW)
         mi_maxW = size.x;
+    mp_mainSizer->Hide(page, false);
 }
 
 void wxCordaMainFrm::initSizers()
@@ -228,47 +237,37 @@ void wxCordaMainFrm::initSizers()
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(mp_mainPanel, 1, wxEXPAND);
     SetSizer(frameSizer);
-    measurePage();
+    measurePage(mp_mainPageSizer);
 }
 
 void wxCordaMainFrm::createPADSizer()
 {
     mp_mainSizer->Add(mp_padPageSizer, 0, wxALL, 5);
-    measurePage();
-    mp_mainSizer->Hide(mp_padPageSizer);
-    measurePage();
+    measurePage(mp_padPageSizer);
 }
 
 void wxCordaMainFrm::createPDUSizer()
 {
     mp_mainSizer->Add(mp_pduPageSizer, 0, wxALL, 5);
-    measurePage();
-    mp_mainSizer->Hide(mp_pduPageSizer);
-    measurePage();
+    measurePage(mp_pduPageSizer);
     mp_mainSizer->Add(mp_deviceEventListPageSizer, 1, wxEXPAND | wxALL, 5);
-    measurePage();
-    mp_mainSizer->Hide(mp_deviceEventListPageSizer);
-    measurePage();
+    measurePage(mp_deviceEventListPageSizer);
 }
 
 void wxCordaMainFrm::createSettingsSizer()
 {
     mp_mainSizer->Add(mp_padSettingsPageSizer, 0, wxALL, 5);
-    measurePage();
-    mp_mainSizer->Hide(mp_padSettingsPageSizer);
-    measurePage();
+    measurePage(mp_padSettingsPageSizer);
 }
 
 void wxCordaMainFrm::createDiagnosticSizer()
 {
     mp_mainSizer->Add(mp_diagnosticsPageSizer, 0, wxALL, 5);
-    measurePage();
+    measurePage(mp_diagnosticsPageSizer);
     mp_mainSizer->Add(mp_managedEventsPageSizer, 1, wxEXPAND | wxALL, 5);
-    measurePage();
+    measurePage(mp_managedEventsPageSizer);
 
-    mp_mainSizer->Hide(mp_managedEventsPageSizer);
-    mp_mainSizer->Hide(mp_diagnosticsPageSizer);
-    mp_mainSizer->Show(mp_mainPageSizer);
+    mp_mainSizer->Show(mp_mainPageSizer, true, false);
     SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
     mp_mainSizer->SetMinSize(wxSize(mi_maxW, mi_maxH));
     mp_mainSizer->Layout();
@@ -312,9 +311,8 @@ void wxCordaMainFrm::switchToPane(int page)
         graphic->Show();
     }
     mp_mainSizer->Layout();
-    GetSizer()->SetSizeHints(this);
-    wxSize size = GetSize();
-    SetSizeHints(size, size);
+    mp_mainPanel->Layout();
+    mp_mainPanel->Refresh();
 }
 
 void wxCordaMainFrm::switchToPane(wxCommandEvent& event)

@@ -1,8 +1,9 @@
 #include "Shots.h"
 
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -25,15 +26,21 @@ bool capture(wxWindow* window, const wxString& dir, const wxString& name)
     window->Refresh();
     window->Update();
     settle();
-    wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
+    // Read what the X server shows inside the window (without decorations:
+    // Xvfb runs no window manager).
+    GdkWindow* gdkWindow = gtk_widget_get_window(window->GetHandle());
+    if (!gdkWindow)
+        return false;
+    int width = gdk_window_get_width(gdkWindow);
+    int height = gdk_window_get_height(gdkWindow);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, width, height);
+    if (!pixbuf)
+        return false;
     wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);
-    return bitmap.SaveFile(dir + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    wxString path = dir + "/" + name + ".png";
+    gboolean ok = gdk_pixbuf_save(pixbuf, path.fn_str(), "png", nullptr, nullptr);
+    g_object_unref(pixbuf);
+    return ok;
 }
 
 } // namespace Shots
