@@ -43,12 +43,12 @@ private:
 
 } // namespace
 
-GuiServices::GuiServices() : m_previous(BasicUI::Install(this)) {}
-
-GuiServices::~GuiServices()
+void GuiServices::installOnce()
 {
-    m_notice.reset();
-    BasicUI::Install(m_previous);
+    // Never destroyed: lower layers may ask for services until the process ends.
+    static GuiServices* services = new GuiServices;
+    if (&BasicUI::Get() != services)
+        BasicUI::Install(services);
 }
 
 void GuiServices::Yield()

@@ -1,7 +1,7 @@
 #pragma once
 // The GUI's answer to what the wxBase-only libraries ask through BasicUI:
 // event processing while they wait, the busy cursor and notice, and progress
-// dialogs. Installed by the main window for its lifetime.
+// dialogs. One instance serves the whole process (installOnce).
 
 #include <memory>
 
@@ -11,8 +11,8 @@ class wxBusyInfo;
 
 class GuiServices final : public BasicUI::Services {
 public:
-    GuiServices();
-    ~GuiServices() override;
+    // Installs the process's GUI services the first time it is called.
+    static void installOnce();
 
     void Yield() override;
     void BeginBusyCursor() override;
@@ -23,6 +23,6 @@ public:
                                                     int maximum, unsigned flags) override;
 
 private:
+    GuiServices() = default;
     std::unique_ptr<wxBusyInfo> m_notice;
-    BasicUI::Services* m_previous;
 };

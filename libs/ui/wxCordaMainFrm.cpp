@@ -53,7 +53,7 @@ wxCordaMainFrm::wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWi
     : m_localeStr(localeStr)
 {
     mi_currentPage = mainPage;
-    mp_guiServices = std::make_unique<GuiServices>();
+    GuiServices::installOnce();
     init();
     checkConnections();
     // Without a catalogue there is no program: find out before any window exists.

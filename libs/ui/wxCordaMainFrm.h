@@ -33,7 +33,6 @@ class DeviceChangeMonitor;
 class FSTCanvas;
 class Incident;
 class IncidentItem;
-class GuiServices;
 class IncidentCacheReader;
 class KVLPAD;
 class MyStaticBitmap;
@@ -243,8 +242,6 @@ private:
     std::unique_ptr<DeviceChangeMonitor> mp_deviceMonitor;
     wxTimer m_deviceTimer;
     bool mb_deviceChangePending = false;
-    // The GUI side of the services the lower libraries ask for.
-    std::unique_ptr<GuiServices> mp_guiServices;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -9,6 +9,11 @@
 #include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,17 +32,45 @@ void failOnAssert(const wxString& file, int line, const wxString& func, const wx
         << msg.utf8_str().data();
 }
 
-// Registered before any test's own expectations, so it is asked last: a modal
-// dialog that no test expected fails the test and is dismissed instead of
-// waiting for an answer forever.
+// Registered before any test's own expectations, so it is asked last. A
+// message box that no test expected fails the test and is dismissed instead
+// of waiting for an answer forever. Other dialogs may be run for real by a
+// test that drives them itself; one still open after a while fails the test
+// and is closed.
 class UnexpectedDialogGuard : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override
     {
-        ADD_FAILURE() << "unexpected modal dialog \"" << dialog->GetTitle().utf8_str().data() << "\"";
-        return wxID_CANCEL;
+        if (wxDynamicCast(dialog, wxMessageDialog)) {
+            ADD_FAILURE() << "unexpected message box \"" << dialog->GetTitle().utf8_str().data() << "\": "
+                          << static_cast<wxMessageDialog*>(dialog)->GetMessage().utf8_str().data();
+            return wxID_CANCEL;
+        }
+        wxWindowID id = dialog->GetId();
+        wxString title = dialog->GetTitle();
+        auto* watchdog = new wxTimer;
+        watchdog->Bind(wxEVT_TIMER, [dialog, watchdog, title](wxTimerEvent&) {
+            if (dialog->IsModal()) {
+                ADD_FAILURE() << "modal dialog \"" << title.utf8_str().data() << "\" left open";
+                dialog->EndModal(wxID_CANCEL);
+            }
+            watchdog->Stop();
+        });
+        m_watchdogs.emplace_back(watchdog);
+        watchdog->StartOnce(30000);
+        (void)id;
+        return wxID_NONE;
     }
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog*) override
+    {
+        if (!m_watchdogs.empty()) {
+            m_watchdogs.back()->Stop();
+            m_watchdogs.pop_back();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<wxTimer>> m_watchdogs;
 };
 
 } // namespace

@@ -30,8 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        frame->Destroy();
-        wxTheApp->ProcessPendingEvents();
+        delete frame;
         dir.reset();
     }
     void click(int id)
@@ -141,8 +140,7 @@ TEST(MainWindowStart, LogFileTruncatedAndFormatted)
     wxLogWarning("low battery");
     wxLogMessage("plain");
     std::string log = dir.read("logFile.txt");
-    frame->Destroy();
-    wxTheApp->ProcessPendingEvents();
+    delete frame;
     EXPECT_EQ(log.find("left over"), std::string::npos) << log;
     EXPECT_NE(log.find(": Error: disk 3 full\n"), std::string::npos) << log;
     EXPECT_NE(log.find(": Warning: low battery\n"), std::string::npos) << log;

@@ -1,0 +1,340 @@
+// The main window with an emulated PAD over the real socket link: the link's
+// life as devices come and go, PAD Data, View, Erase and Save All.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include "CacheDBLineEntry.h"
+#include "Incident.h"
+#include "IncidentCacheReader.h"
+#include "IncidentItem.h"
+#include "KVLPAD.h"
+#include "PADController.h"
+#include "PadLinkFixture.h"
+#include "PasswordProtectionDlg.h"
+#include "PrefsDialogTesting.h"
+#include "STDCordaDialog.h"
+#include "wxCordaMainFrm.h"
+
+namespace {
+
+using Frame = wxCordaMainFrm;
+
+// A message box whose caption is checked before it is answered with OK.
+class ExpectBox : public wxExpectModalBase<wxMessageDialog> {
+public:
+    explicit ExpectBox(const wxString& caption, const wxString& text = wxString())
+        : m_caption(caption), m_text(text)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetTitle(), m_caption);
+        if (!m_text.empty())
+            EXPECT_EQ(dlg->GetMessage(), m_text);
+        return wxID_OK;
+    }
+
+private:
+    wxString m_caption, m_text;
+};
+
+wxString messageOf(wxDialog* dialog)
+{
+    auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow(STDCordaDialog::ID_MESSAGE_TEXT));
+    return text ? text->GetLabel() : wxString();
+}
+
+ExpectDialog<PasswordProtectionDlg> passwordAnswer(int answer)
+{
+    return ExpectDialog<PasswordProtectionDlg>([answer](PasswordProtectionDlg*) { return answer; });
+}
+
+ExpectDialog<STDCordaDialog> question(const wxString& title, const wxString& text, int answer)
+{
+    return ExpectDialog<STDCordaDialog>([=](STDCordaDialog* dlg) {
+        EXPECT_EQ(dlg->GetTitle(), title);
+        EXPECT_EQ(messageOf(dlg), text);
+        return answer;
+    });
+}
+
+class PadWorkflow : public ::testing::Test {
+protected:
+    void start(PadSimOptions options = EmulatedPad::demoOptions())
+    {
+        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+        env = std::make_unique<PrefsTestEnvironment>();
+        for (const char* folder : {"VeyOptions", "Translation", "CordaImages"})
+            copyFolder(StageDir() + "/" + folder, env->dir().file(folder));
+        pad = std::make_unique<EmulatedPad>(options);
+        frame = new Frame(nullptr, "en");
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->ProcessPendingEvents();
+        }
+        pad.reset();
+        env.reset();
+    }
+    void click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
+    void download()
+    {
+        click(Frame::ID_PAD_Button);
+        click(Frame::ID_Download_Button);
+        ASSERT_EQ(frame->getCurrentPage(), Frame::downloadPAD);
+    }
+    static void copyFolder(const wxString& from, const wxString& to)
+    {
+        wxFileName::Mkdir(to, 0777, wxPATH_MKDIR_FULL);
+        wxArrayString files;
+        wxDir::GetAllFiles(from, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+        for (const wxString& f : files) {
+            wxString target = to + f.Mid(from.length());
+            wxFileName::Mkdir(wxFileName(target).GetPath(), 0777, wxPATH_MKDIR_FULL);
+            wxCopyFile(f, target);
+        }
+    }
+    // Saves an incident's record line under the default type, as the save dialog does.
+    int addRecord(const IncidentItem& item)
+    {
+        IncidentCacheReader* cache = frame->getCacheDB();
+        wxString type = cache->getNextTypeNumber(IncidentCacheReader::defaultTypeName());
+        return cache->addRecord(CacheDBLineEntry(item.getSerNumDateTimeRecordName(), type, "12/03/2024", "Doe",
+                                                 "Jane", "01/01/1970", "ID1", ""));
+    }
+    int rowImage(long row) const
+    {
+        wxListItem item;
+        item.SetId(row);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        frame->getIncidentList()->GetItem(item);
+        return item.GetImage();
+    }
+
+    std::unique_ptr<PrefsTestEnvironment> env;
+    std::unique_ptr<EmulatedPad> pad;
+    Frame* frame = nullptr;
+};
+
+} // namespace
+
+// Plug, PAD page, unplug back to the main page from anywhere, replug: a new
+// link each time and never a message.
+TEST_F(PadWorkflow, LinkFollowsThePlug)
+{
+    start(EmulatedPad::quickOptions());
+    ASSERT_NE(frame->getPadConnection(), nullptr) << "a PAD present at start-up is linked";
+    click(Frame::ID_PAD_Button);
+    EXPECT_EQ(frame->getCurrentPage(), Frame::PADMain);
+    click(Frame::ID_Settings_PAD_Button);
+    ASSERT_EQ(frame->getCurrentPage(), Frame::settingsPAD);
+
+    pad->sim().unplug();
+    ASSERT_TRUE(pad->sim().waitAttached(false, 2000));
+    frame->OnDeviceChange();
+    EXPECT_EQ(frame->getPadConnection(), nullptr);
+    EXPECT_EQ(frame->getCurrentPage(), Frame::mainPage);
+
+    pad->sim().replug();
+    ASSERT_TRUE(pad->sim().waitAttached(true, 2000));
+    frame->OnDeviceChange();
+    ASSERT_NE(frame->getPadConnection(), nullptr);
+    EXPECT_TRUE(frame->getPadConnection()->commsGood());
+    EXPECT_EQ(frame->getPadController()->getList().size(), 0u);
+    click(Frame::ID_PAD_Button);
+    EXPECT_EQ(frame->getCurrentPage(), Frame::PADMain);
+}
+
+// PAD Data lists the demo incidents with their local dates, icons and colours.
+TEST_F(PadWorkflow, PadDataListsIncidents)
+{
+    start();
+    // The second demo incident has been saved before.
+    const ArrayOfIncidentItems* items = nullptr;
+    download();
+    items = &frame->getPadController()->getList();
+    ASSERT_EQ(items->size(), 4u);
+    wxListView* list = frame->getIncidentList();
+    ASSERT_EQ(list->GetItemCount(), 4);
+
+    wxDateTime first = (*items)[0].getIncTime();
+    EXPECT_EQ(list->GetItemText(0, 0), "1");
+    EXPECT_EQ(list->GetItemText(0, 1), wxDateTime(first).MakeFromUTC().Format("%d %b %Y"));
+    EXPECT_EQ(list->GetItemText(0, 2), wxDateTime(first).MakeFromUTC().Format("%X"));
+    const int length = (*items)[0].getLengthSeconds();
+    EXPECT_GT(length, 180);
+    EXPECT_EQ(list->GetItemText(0, 3), wxString::Format("00:%02d:%02d", length / 60, length % 60));
+    // Rescues: blank; automatic starts: clock when passed, clock-fail when failed.
+    EXPECT_EQ(rowImage(0), 0);
+    EXPECT_EQ(rowImage(1), 0);
+    EXPECT_EQ(rowImage(2), 3);
+    EXPECT_EQ(rowImage(3), 4);
+
+    // A record of the second incident and of an automatic start: tick and green, clock kept.
+    for (size_t i : {size_t(1), size_t(3)})
+        ASSERT_EQ(addRecord((*items)[i]), IncidentCacheReader::ADD_OK);
+    frame->updateIncidentList(*items);
+    EXPECT_EQ(rowImage(1), 1);
+    EXPECT_EQ(rowImage(3), 4);
+    EXPECT_EQ(list->GetItemTextColour(1), wxTheColourDatabase->Find("MEDIUM FOREST GREEN"));
+    EXPECT_EQ(list->GetItemTextColour(3), wxTheColourDatabase->Find("MEDIUM FOREST GREEN"));
+    EXPECT_NE(list->GetItemTextColour(0), wxTheColourDatabase->Find("MEDIUM FOREST GREEN"));
+    EXPECT_EQ(frame->countUnsavedIncidents(), 2);
+}
+
+// View without a selection says so; View on a row prepares that incident.
+TEST_F(PadWorkflow, ViewPreparesTheIncident)
+{
+    start();
+    download();
+    wxTEST_DIALOG(click(Frame::ID_View_Download_Button),
+                  ExpectBox("Selection Error", "Please select a single event to view"));
+    EXPECT_EQ(frame->getPreparedIncident(), nullptr);
+
+    frame->getIncidentList()->Select(0);
+    click(Frame::ID_View_Download_Button);
+    Incident* incident = frame->getPreparedIncident();
+    ASSERT_NE(incident, nullptr);
+    wxFileName cache(incident->ecgCacheFileName());
+    ASSERT_TRUE(cache.FileExists());
+    // The 186 s of the first demo incident, one filtered value (4 bytes) per
+    // sample from sample 88 on.
+    const size_t samples = incident->ecgMemory().GetDataLen();
+    EXPECT_GT(samples, size_t(186 * 170));
+    EXPECT_EQ(cache.GetSize().ToULong(), (samples - 88) * 4);
+    EXPECT_FALSE(incident->getEventList().empty());
+}
+
+// Erase: the password and the first question can stop it; nothing else happens then.
+TEST_F(PadWorkflow, EraseStopsWhenRefused)
+{
+    start();
+    download();
+    wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_CANCEL));
+    wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK),
+                  question("Info", "Please confirm that you wish to delete the record", wxID_NO));
+    EXPECT_EQ(frame->getIncidentList()->GetItemCount(), 4);
+    EXPECT_TRUE(frame->FindWindow(Frame::ID_Archive_Log_Button)->IsEnabled());
+    // Four unsaved incidents: the second question counts them; No stops the erase.
+    wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK),
+                  question("Info", "Please confirm that you wish to delete the record", wxID_OK),
+                  question("PAD memory erase",
+                           "There are 4 events in the PAD memory that have not been downloaded\nContinue erase?",
+                           wxID_NO));
+    EXPECT_EQ(frame->getIncidentList()->GetItemCount(), 4);
+}
+
+// The three outcomes of an erase, and what every outcome leaves behind.
+TEST_F(PadWorkflow, EraseOutcomes)
+{
+    const struct {
+        const char* name;
+        bool unplug;
+        bool neverAcked;
+        const char* caption;
+        const char* status;
+    } cases[] = {
+        {"success", false, false, "Erase Status", "Erase Succeeded"},
+        {"unplugged", true, false, "Communications Error", "Erase action incomplete"},
+    };
+    for (const auto& c : cases) {
+        PadSimOptions options = EmulatedPad::demoOptions();
+        options.faults.unplugDuringErase = c.unplug;
+        options.faults.eraseNeverAcked = c.neverAcked;
+        start(options);
+        download();
+        // One incident left unsaved: the question speaks of one event.
+        const ArrayOfIncidentItems& items = frame->getPadController()->getList();
+        for (size_t i = 1; i < items.size(); ++i)
+            ASSERT_EQ(addRecord(items[i]), IncidentCacheReader::ADD_OK);
+        wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK),
+                      question("Info", "Please confirm that you wish to delete the record", wxID_OK),
+                      question("PAD memory erase",
+                               "There is 1 event in the PAD memory that has not been downloaded\nContinue erase?",
+                               wxID_OK),
+                      ExpectBox(c.caption));
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), c.status) << c.name;
+        EXPECT_EQ(frame->getIncidentList()->GetItemCount(), 0) << c.name;
+        EXPECT_FALSE(frame->FindWindow(Frame::ID_Archive_Log_Button)->IsEnabled()) << c.name;
+        EXPECT_TRUE(frame->FindWindow(Frame::ID_Erase_Button)->IsEnabled()) << c.name;
+        EXPECT_TRUE(frame->getPadController()->needsDownload()) << c.name;
+        TearDown();
+        frame = nullptr;
+    }
+}
+
+// An erase the PAD never confirms is a device error that says not to use the PAD.
+TEST_F(PadWorkflow, EraseNeverAcknowledged)
+{
+    PadSimOptions options = EmulatedPad::quickOptions();
+    options.faults.eraseNeverAcked = true;
+    start(options);
+    download();
+    wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK),
+                  question("Info", "Please confirm that you wish to delete the record", wxID_OK),
+                  ExpectBox("Erase Error", "A device error occurred while erasing the memory\n"
+                                           "If this problem persists, device service may be required.\n\n"
+                                           "DO NOT USE PAD UNTIL SUCCESSFULLY ERASED"));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Erase Error");
+}
+
+// Save All numbers its archives and stores the image whole as the one entry log.bin.
+TEST_F(PadWorkflow, SaveAllArchives)
+{
+    PadSimOptions options = EmulatedPad::demoOptions();
+    options.serial = "12345678";
+    start(options);
+    download();
+    for (const char* expected : {"12345678_0.bin", "12345678_1.bin"}) {
+        wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button),
+                      ExpectBox("Save All Complete",
+                                wxString("File ") + expected + " successfully saved to PAD BIN directory"));
+        ASSERT_TRUE(wxFileName::FileExists(wxString("PAD BIN/") + expected));
+    }
+    wxFFileInputStream file("PAD BIN/12345678_0.bin");
+    wxZipInputStream zip(file);
+    std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetName(), "log.bin");
+    std::vector<unsigned char> content(KVLPAD::MEMORY_SIZE_1MB + 1);
+    zip.Read(content.data(), content.size());
+    ASSERT_EQ(zip.LastRead(), KVLPAD::MEMORY_SIZE_1MB);
+    const std::vector<unsigned char> memory = pad->device().memory();
+    EXPECT_TRUE(std::equal(memory.begin(), memory.end(), content.begin()));
+    EXPECT_EQ(std::unique_ptr<wxZipEntry>(zip.GetNextEntry()), nullptr);
+}
+
+// A download that failed half-way lists nothing and says so.
+TEST_F(PadWorkflow, FailedDownloadIsACommsError)
+{
+    PadSimOptions options = EmulatedPad::demoOptions();
+    options.faults.unplugAfterBlocks = 20;
+    start(options);
+    click(Frame::ID_PAD_Button);
+    wxTEST_DIALOG(click(Frame::ID_Download_Button),
+                  ExpectBox("Communications Error", "Check all connections and select option again"));
+    EXPECT_EQ(frame->getCurrentPage(), Frame::PADMain);
+    EXPECT_EQ(frame->getIncidentList()->GetItemCount(), 0);
+}
