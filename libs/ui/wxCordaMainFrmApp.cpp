@@ -2,6 +2,7 @@
 
 #include <wx/image.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include "LanguageChoice.h"
 #include "wxCordaMainFrm.h"
@@ -58,6 +59,8 @@ wxString wxCordaMainFrmApp::localePrefix(const wxLocale& locale, const wxString&
 
 bool wxCordaMainFrmApp::OnInit()
 {
+    // Names the per-user configuration store (~/.CordaZOR).
+    SetAppName("CordaZOR");
     wxInitAllImageHandlers();
     wxString forced = setUpLanguage(m_locale);
     if (checkForNewUpdates())
@@ -66,6 +69,9 @@ bool wxCordaMainFrmApp::OnInit()
     if (!frame)
         return false;
     SetTopWindow(frame);
+    // The start-up benchmark measures process start to the window on screen.
+    if (wxGetEnv("CORDA_EXIT_WHEN_SHOWN", nullptr))
+        CallAfter([frame] { frame->Destroy(); });
     return true;
 }
 

@@ -32,9 +32,11 @@ FSTCanvas::FSTCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
       m_current_W(size.x)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    for (int i = 0; i < IMAGE_COUNT; ++i)
-        m_images[i] = CordaArt::GetBitmap(kNames[i], kPictureSize);
-    wxSize natural = m_images[BEEP_IMG].IsOk() ? m_images[BEEP_IMG].GetLogicalSize() : kPictureSize;
+    // Pictures are drawn from their sources when first shown, which keeps
+    // rendering 28 of them out of start-up.
+    wxSize natural = CordaArt::DefaultSize(kNames[BEEP_IMG]);
+    if (!natural.IsFullySpecified() || natural.x <= 0)
+        natural = kPictureSize;
     SetInitialSize(natural);
     SetMinSize(natural);
     Bind(wxEVT_PAINT, &FSTCanvas::OnPaint, this);
@@ -53,6 +55,8 @@ void FSTCanvas::OnPaint(wxPaintEvent&)
     dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
     dc.Clear();
     int index = (m_current_img < 0 || m_current_img >= IMAGE_COUNT) ? int(LED_NONE_IMG) : m_current_img;
+    if (!m_images[index].IsOk())
+        m_images[index] = CordaArt::GetBitmap(kNames[index], kPictureSize);
     if (m_images[index].IsOk())
         dc.DrawBitmap(m_images[index], 0, 0, true);
 }

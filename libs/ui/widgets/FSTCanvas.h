@@ -52,7 +52,7 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
 
-    std::array<wxBitmap, IMAGE_COUNT> m_images;
+    std::array<wxBitmap, IMAGE_COUNT> m_images; // drawn on first use
     int m_current_img = LED_NONE_IMG;
     int m_current_H;
     int m_current_W;

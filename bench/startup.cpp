@@ -1,0 +1,54 @@
+// Start-up time of corda-zor: from process start until the main window has
+// been shown, with the splash and update-check pauses switched off, in a
+// working directory holding the shipped data and no PAD attached.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string makeWorkDir()
+{
+    char tmpl[] = "/tmp/corda-startup-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::string copy = "cp -r '" CORDA_STAGE_DIR "'/. '" + dir + "'";
+    if (std::system(copy.c_str()) != 0)
+        return std::string();
+    return dir;
+}
+
+void BM_StartUpToWindowShown(benchmark::State& state)
+{
+    const std::string dir = makeWorkDir();
+    if (dir.empty()) {
+        state.SkipWithError("cannot prepare the working directory");
+        return;
+    }
+    for (auto _ : state) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(2);
+            setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+            setenv("CORDA_EXIT_WHEN_SHOWN", "1", 1);
+            unsetenv("CORDA_PAD_LINK");
+            execl(CORDA_APP, CORDA_APP, static_cast<char*>(nullptr));
+            _exit(3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("corda-zor did not start and end cleanly (is DISPLAY set?)");
+            break;
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+BENCHMARK(BM_StartUpToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();
