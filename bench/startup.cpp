@@ -14,7 +14,8 @@ std::string makeWorkDir()
 {
     char tmpl[] = "/tmp/corda-startup-XXXXXX";
     std::string dir = mkdtemp(tmpl);
-    std::string copy = "cp -r '" CORDA_STAGE_DIR "'/. '" + dir + "'";
+    std::string copy = "cp -r '" CORDA_STAGE_DIR "'/. '" + dir + "' && printf 'AutoUpdate=0\\n' > '" + dir +
+                       "/.CordaZOR'";
     if (std::system(copy.c_str()) != 0)
         return std::string();
     return dir;
@@ -32,6 +33,9 @@ void BM_StartUpToWindowShown(benchmark::State& state)
         if (pid == 0) {
             if (chdir(dir.c_str()) != 0)
                 _exit(2);
+            // A private settings store with the update check switched off:
+            // the network is not part of start-up.
+            setenv("HOME", dir.c_str(), 1);
             setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
             setenv("CORDA_EXIT_WHEN_SHOWN", "1", 1);
             unsetenv("CORDA_PAD_LINK");

@@ -1,6 +1,8 @@
 // The main window's controls and pages, page changes and picture mirroring.
 #include "wxCordaMainFrm.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/imaglist.h>
@@ -125,10 +127,16 @@ void wxCordaMainFrm::createCordaGUIControls()
     auto* listRow = new wxBoxSizer(wxHORIZONTAL);
     mp_incidentList = new wxListView(mp_mainPanel, ID_Incident_List, wxDefaultPosition, wxSize(258, 180),
                                      wxLC_REPORT | wxBORDER_SUNKEN);
+    // The columns are at least as wide as the dates and times they show in
+    // the window's font, so that no date is cut short.
+    auto fit = [this](int width, const wxString& sample) {
+        return std::max(width, mp_incidentList->GetTextExtent(sample).x + 28);
+    };
+    const wxDateTime sampleTime(28, wxDateTime::Sep, 2024, 23, 59, 59);
     mp_incidentList->AppendColumn(_("   #"), wxLIST_FORMAT_LEFT, 40);
-    mp_incidentList->AppendColumn(_("Date"), wxLIST_FORMAT_LEFT, 77);
-    mp_incidentList->AppendColumn(_("Time"), wxLIST_FORMAT_LEFT, 70);
-    mp_incidentList->AppendColumn(_("Duration"), wxLIST_FORMAT_LEFT, 70);
+    mp_incidentList->AppendColumn(_("Date"), wxLIST_FORMAT_LEFT, fit(77, sampleTime.Format("%d %b %Y")));
+    mp_incidentList->AppendColumn(_("Time"), wxLIST_FORMAT_LEFT, fit(70, sampleTime.Format("%X")));
+    mp_incidentList->AppendColumn(_("Duration"), wxLIST_FORMAT_LEFT, fit(70, "00:00:00"));
     mp_imageListSmall = std::make_unique<wxImageList>(16, 16, true);
     for (const char* icon : {"blank", "tick", "cross", "clock", "clockFail"})
         mp_imageListSmall->Add(CordaArt::GetBitmap(icon, kListIcon));

@@ -12,6 +12,16 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/listctrl.h>
+#include <wx/progdlg.h>
+
+#include "PadDemo.h"
+#include "PadSimServer.h"
+#include "PasswordDlg.h"
+#include "PasswordProtectionDlg.h"
+#include "STDCordaDialog.h"
 #include "Shots.h"
 #include "wxCordaMainFrm.h"
 #include "wxCordaMainFrmApp.h"
@@ -52,6 +62,16 @@ public:
             copyTree(wxString(CORDA_STAGE_DIR) + "/" + folder, m_work + "/" + folder);
         wxSetWorkingDirectory(m_work);
         wxFile(m_work + "/langChoice.txt", wxFile::write).Write(language);
+        // A private settings store, and a demo PAD on a private socket.
+        m_config = new wxFileConfig(wxEmptyString, wxEmptyString, m_work + "/store.ini", wxEmptyString,
+                                    wxCONFIG_USE_LOCAL_FILE);
+        wxConfigBase::Set(m_config);
+        PadSimOptions options;
+        options.demo = true;
+        options.cataloguePath = (m_work + "/VeyOptions/en_veyoptions.conf").ToStdString();
+        m_pad = std::make_unique<PadSimServer>((m_work + "/pad.sock").ToStdString(), options);
+        if (m_pad->start())
+            wxSetEnv("CORDA_PAD_LINK", "unix:" + m_work + "/pad.sock");
 
         wxInitAllImageHandlers();
         wxString prefix = wxCordaMainFrmApp::localePrefix(m_locale, wxCordaMainFrmApp::setUpLanguage(m_locale));
@@ -84,13 +104,65 @@ private:
             if (!Shots::capture(frame, m_out, p.name))
                 m_failed = true;
         }
+        // The incident list after "PAD Data" from the demo PAD.
+        frame->switchToPane(wxCordaMainFrm::mainPage);
+        for (int id : {wxCordaMainFrm::ID_PAD_Button, wxCordaMainFrm::ID_Download_Button}) {
+            wxCommandEvent click(wxEVT_BUTTON, id);
+            frame->ProcessWindowEvent(click);
+        }
+        if (frame->getIncidentList()->GetItemCount() > 0)
+            frame->getIncidentList()->Select(0);
+        capture(frame, "page2-pad-incidents-demo");
+        dialogs(frame);
+
         frame->switchToPane(wxCordaMainFrm::mainPage);
         frame->Destroy();
+        m_pad->stop();
+        wxConfigBase::Set(nullptr);
+        delete m_config;
         wxFileName::Rmdir(m_work, wxPATH_RMDIR_RECURSIVE);
         ExitMainLoop();
     }
 
     wxLocale m_locale;
+    void capture(wxWindow* window, const wxString& name)
+    {
+        if (!Shots::capture(window, m_out, name))
+            m_failed = true;
+    }
+
+    // Each dialog shown modelessly at its real size, captured and closed.
+    void dialogs(wxCordaMainFrm* frame)
+    {
+        auto shot = [this](wxDialog* dialog, const wxString& name) {
+            dialog->Show();
+            capture(dialog, name);
+            dialog->Destroy();
+        };
+        shot(new PasswordProtectionDlg(frame, wxID_ANY, _("Password Protection")), "dialog-password-protection");
+        shot(new PasswordDlg(frame, wxID_ANY, _("Change Settings")), "dialog-change-settings");
+        shot(new STDCordaDialog(frame, false, false, _("Please confirm that you wish to delete the record"), 10000,
+                                _("Info"), wxDefaultPosition, wxSize(550, 420)),
+             "dialog-erase-confirm");
+        shot(new STDCordaDialog(frame, false, false,
+                                wxString::Format(_("There are %d events in the PAD memory that have not been downloaded"), 3) +
+                                    "\n" + _("Continue erase?"),
+                                wxID_ANY, _("PAD memory erase"), wxDefaultPosition, wxSize(550, 420)),
+             "dialog-erase-unsaved");
+        shot(new STDCordaDialog(frame, true, false,
+                                _("A more recent version of CordaZOR is now available.") + "\n" +
+                                    _("Do you want to be directed to the Brenlow Technologies Ltd Software download page?"),
+                                10000,
+                                _("Info"), wxDefaultPosition, wxSize(550, 420)),
+             "dialog-update-offer");
+        wxProgressDialog progress(_("Progress..."), _("Erasing PAD memory"), 181, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+        progress.Update(70);
+        frame->SetStatusText(wxString::Format(_("%d sec remaining"), 11), 1);
+        capture(&progress, "dialog-erase-progress");
+    }
+
+    std::unique_ptr<PadSimServer> m_pad;
+    wxConfigBase* m_config = nullptr;
     wxString m_out;
     wxString m_work;
     bool m_failed = false;
