@@ -24,7 +24,12 @@ wxString wxCordaMainFrmApp::setUpLanguage(wxLocale& locale)
     wxString forced;
     wxString line = LanguageChoice::readOrCreate(kLanguageFile, wxLocale::GetSystemLanguage());
     const LanguageChoiceEntry* entry = LanguageChoice::findByName(line);
-    int language = entry ? entry->language : int(wxLANGUAGE_DEFAULT);
+    // The default is the system's language. Naming it rather than passing
+    // wxLANGUAGE_DEFAULT gives the same catalogues without the toolkit
+    // scanning every installed translation folder for each catalogue.
+    int language = entry ? entry->language : wxLocale::GetSystemLanguage();
+    if (language == wxLANGUAGE_UNKNOWN || !wxLocale::GetLanguageInfo(language))
+        language = wxLANGUAGE_DEFAULT;
     if (line == "Chinese Simplified")
         forced = "zh_CN";
     else if (line == "Chinese Traditional")
