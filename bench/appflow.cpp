@@ -1,0 +1,121 @@
+// A measured run of Corda ZOR with an emulated 2 MiB PAD whose memory holds
+// the longest incident a PAD can record (3,840 signal sectors): start-up,
+// "PAD Data" (download and listing), then "View" of that incident (extraction,
+// ECG filtering into the cache file, event list). Prints the time of each
+// step and the process's peak resident memory (VmHWM) at the end.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include "Incident.h"
+#include "PADController.h"
+#include "PadSimServer.h"
+#include "wxCordaMainFrm.h"
+#include "wxCordaMainFrmApp.h"
+
+namespace {
+
+long peakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+class FlowApp : public wxApp {
+public:
+    bool OnInit() override
+    {
+        char tmpl[] = "/tmp/corda-flow-XXXXXX";
+        if (!mkdtemp(tmpl))
+            return false;
+        m_work = tmpl;
+        if (std::system(("cp -r '" CORDA_STAGE_DIR "'/. '" + m_work.ToStdString() + "'").c_str()) != 0)
+            return false;
+        wxSetWorkingDirectory(m_work);
+        m_config = new wxFileConfig(wxEmptyString, wxEmptyString, m_work + "/store.ini", wxEmptyString,
+                                    wxCONFIG_USE_LOCAL_FILE);
+        wxConfigBase::Set(m_config);
+
+        // One incident filling the signal area of a 2 MiB PAD: 3,840 sectors of
+        // 256 samples at 170.66 samples per second.
+        PadSimOptions options;
+        options.memoryMiB = 2;
+        options.cataloguePath = (m_work + "/VeyOptions/en_veyoptions.conf").ToStdString();
+        PadIncidentSpec longest;
+        longest.startUtc = PadDateTime{2024, 6, 1, 8, 0, 0};
+        longest.script = {{PadRhythm::Sinus, 3840.0 * 256 / 170.66 - 1, 72}};
+        options.incidents = {longest};
+        m_pad = std::make_unique<PadSimServer>((m_work + "/pad.sock").ToStdString(), options);
+        if (!m_pad->start()) {
+            fprintf(stderr, "emulator: %s\n", m_pad->lastError().c_str());
+            return false;
+        }
+        wxSetEnv("CORDA_PAD_LINK", "unix:" + m_work + "/pad.sock");
+
+        wxStopWatch watch;
+        wxLocale* locale = new wxLocale;
+        m_locale.reset(locale);
+        wxString prefix = wxCordaMainFrmApp::localePrefix(*locale, wxCordaMainFrmApp::setUpLanguage(*locale));
+        m_frame = wxCordaMainFrmApp::createMainWindow(prefix);
+        if (!m_frame)
+            return false;
+        printf("start-up (no pauses): %ld ms\n", watch.Time());
+        CallAfter([this] { run(); });
+        return true;
+    }
+
+private:
+    void click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        m_frame->ProcessWindowEvent(event);
+    }
+
+    void run()
+    {
+        wxStopWatch watch;
+        click(wxCordaMainFrm::ID_PAD_Button);
+        click(wxCordaMainFrm::ID_Download_Button);
+        const auto& list = m_frame->getPadController()->getList();
+        printf("PAD Data (2 MiB download and listing): %ld ms, %zu incident(s)\n", watch.Time(), list.size());
+        if (!list.empty()) {
+            printf("  signal sectors of incident 1: %d\n", list[0].getEcgEndSector() - list[0].getEcgSector());
+            watch.Start();
+            m_frame->getIncidentList()->Select(0);
+            click(wxCordaMainFrm::ID_View_Download_Button);
+            Incident* incident = m_frame->getPreparedIncident();
+            printf("View (extract, filter, event list): %ld ms, %zu ECG samples\n", watch.Time(),
+                   incident ? size_t(incident->ecgMemory().GetDataLen()) : size_t(0));
+        }
+        printf("peak resident memory: %ld KiB (%.1f MB)\n", peakKiB(), peakKiB() / 1024.0);
+        m_frame->Destroy();
+        m_pad->stop();
+        wxConfigBase::Set(nullptr);
+        delete m_config;
+        wxFileName::Rmdir(m_work, wxPATH_RMDIR_RECURSIVE);
+        ExitMainLoop();
+    }
+
+    wxString m_work;
+    wxConfigBase* m_config = nullptr;
+    std::unique_ptr<PadSimServer> m_pad;
+    std::unique_ptr<wxLocale> m_locale;
+    wxCordaMainFrm* m_frame = nullptr;
+};
+
+} // namespace
+
+wxIMPLEMENT_APP(FlowApp);
