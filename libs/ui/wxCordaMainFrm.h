@@ -135,6 +135,11 @@ public:
 
     // Device changes: run the two steps of a device-change notice.
     void OnDeviceChange();
+    // A device-change notice: handled now, or as soon as no modal dialog or
+    // device operation is using the link.
+    void deviceNotice();
+    bool isLinkInUse() const;
+    bool isDeviceChangePending() const { return mb_deviceChangePending; }
 
     // PAD download, view, erase and Save All.
     void OnPADDownloadClick(wxCommandEvent& event);
@@ -182,6 +187,7 @@ private:
     wxBitmapButton* makePictureButton(wxWindowID id, const char* picture, bool mirrored);
     void startDeviceWatch();
     void OnDeviceTimer(wxTimerEvent& event);
+    void handlePendingDeviceChange();
     void dropPadConnection();
     void setPadConnection(std::unique_ptr<KVLPAD> link);
     // Writes the ZIP of Save All (one entry "log.bin") atomically.

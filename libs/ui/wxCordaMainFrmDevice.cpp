@@ -3,7 +3,7 @@
 #include "wxCordaMainFrm.h"
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
+#include <wx/dialog.h>
 
 #include "DeviceChangeMonitor.h"
 #include "FSTCanvas.h"
@@ -29,13 +29,33 @@ void wxCordaMainFrm::OnDeviceTimer(wxTimerEvent&)
 {
     if (mp_deviceMonitor && mp_deviceMonitor->poll())
         mb_deviceChangePending = true;
-    if (!mb_deviceChangePending)
-        return;
-    // While a dialog runs its own loop, or a device operation lets events
-    // through while it waits, the link may be in use further up the stack:
-    // keep the notice until control is back in the main loop.
-    wxEventLoopBase* active = wxEventLoopBase::GetActive();
-    if (!active || active != wxTheApp->GetMainLoop() || active->IsYielding())
+    handlePendingDeviceChange();
+}
+
+void wxCordaMainFrm::deviceNotice()
+{
+    mb_deviceChangePending = true;
+    handlePendingDeviceChange();
+}
+
+bool wxCordaMainFrm::isLinkInUse() const
+{
+    if (mp_padConnection && mp_padConnection->isBusy())
+        return true;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = wxDynamicCast(window, wxDialog);
+        if (dialog && dialog->IsModal())
+            return true;
+    }
+    return false;
+}
+
+void wxCordaMainFrm::handlePendingDeviceChange()
+{
+    // A modal dialog, or a device operation that lets events through while
+    // it waits, may be using the link further up the stack: keep the notice
+    // until they are done with it.
+    if (!mb_deviceChangePending || isLinkInUse())
         return;
     mb_deviceChangePending = false;
     OnDeviceChange();

@@ -167,6 +167,29 @@ TEST_F(PadWorkflow, LinkFollowsThePlug)
     EXPECT_EQ(frame->getCurrentPage(), Frame::PADMain);
 }
 
+// A notice that arrives while a modal dialog is open leaves the link alone
+// until the dialog is done; then the lost PAD is dropped.
+TEST_F(PadWorkflow, DeviceNoticeWaitsForAModalDialog)
+{
+    start(EmulatedPad::quickOptions());
+    KVLPAD* link = frame->getPadConnection();
+    ASSERT_NE(link, nullptr);
+    wxDialog dialog(frame, wxID_ANY, "busy with the PAD");
+    bool linkKeptWhileModal = false;
+    dialog.CallAfter([&] {
+        pad->sim().unplug();
+        pad->sim().waitAttached(false, 2000);
+        frame->deviceNotice();
+        linkKeptWhileModal = frame->getPadConnection() == link && frame->isDeviceChangePending();
+        dialog.EndModal(wxID_OK);
+    });
+    dialog.ShowModal();
+    EXPECT_TRUE(linkKeptWhileModal);
+    frame->deviceNotice();
+    EXPECT_EQ(frame->getPadConnection(), nullptr);
+    EXPECT_FALSE(frame->isDeviceChangePending());
+}
+
 // PAD Data lists the demo incidents with their local dates, icons and colours.
 TEST_F(PadWorkflow, PadDataListsIncidents)
 {
