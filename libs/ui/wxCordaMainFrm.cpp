@@ -9,6 +9,7 @@
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/splash.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -159,8 +160,12 @@ bool wxCordaMainFrm::buildEventList()
     }
     mp_padConnection.reset();
     mp_eventlist.reset();
-    wxLogFatalError("Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again");
-    return false;
+    // The catalogue exists but cannot be used: a fatal error, in English.
+    // Nothing is saved or cleaned up; the process ends at once, failing.
+    const wxString text = "Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again";
+    wxLogError("%s", text);
+    wxMessageBox(text, "Fatal Error", wxOK | wxICON_ERROR);
+    std::_Exit(EXIT_FAILURE);
 }
 
 void wxCordaMainFrm::showSplashScreen()

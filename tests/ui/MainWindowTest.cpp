@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -175,4 +176,29 @@ TEST(MainWindowStart, MissingCatalogue)
     wxTEST_DIALOG(frame = wxCordaMainFrmApp::createMainWindow("en"),
                   ExpectMessage("Message", "Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again"));
     EXPECT_EQ(frame, nullptr);
+}
+
+// A catalogue that exists but cannot be read as text ends the program with a
+// fatal error and a failure status.
+TEST(MainWindowStartDeathTest, UnusableCatalogueIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    TestWorkDir dir(false);
+    // UTF-16 with an unpaired surrogate cannot be decoded as text.
+    ASSERT_TRUE(dir.write("VeyOptions/en_veyoptions.conf", std::string("\xff\xfe\x00\xd8\x41\x00", 6)));
+    EXPECT_EXIT(new Frame(nullptr, "en"), ::testing::ExitedWithCode(EXIT_FAILURE), "");
+}
+
+// Without a writable log or the splash picture the window still comes up.
+TEST(MainWindowStart, UnwritableLogAndMissingSplash)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    TestWorkDir dir;
+    wxFileName::Rmdir(dir.file("CordaImages"), wxPATH_RMDIR_RECURSIVE);
+    ASSERT_TRUE(wxFileName::Mkdir(dir.file("logFile.txt")));
+    auto* frame = new Frame(nullptr, "en");
+    wxLogError("goes nowhere");
+    EXPECT_EQ(frame->getCurrentPage(), Frame::mainPage);
+    delete frame;
 }
