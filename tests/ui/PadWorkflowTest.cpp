@@ -22,6 +22,7 @@
 #include "KVLPAD.h"
 #include "PADController.h"
 #include "PadLinkFixture.h"
+#include "PasswordDlg.h"
 #include "PasswordProtectionDlg.h"
 #include "PrefsDialogTesting.h"
 #include "STDCordaDialog.h"
@@ -360,4 +361,23 @@ TEST_F(PadWorkflow, FailedDownloadIsACommsError)
                   ExpectBox("Communications Error", "Check all connections and select option again"));
     EXPECT_EQ(frame->getCurrentPage(), Frame::PADMain);
     EXPECT_EQ(frame->getIncidentList()->GetItemCount(), 0);
+}
+
+// The Settings button opens "Change Settings"; a language change the user
+// agreed to close for ends the window.
+TEST_F(PadWorkflow, SettingsButton)
+{
+    start(EmulatedPad::quickOptions());
+    wxTEST_DIALOG(click(Frame::ID_Prefs_Button), ExpectDialog<PasswordDlg>([](PasswordDlg* dlg) {
+                      EXPECT_EQ(dlg->GetTitle(), "Change Settings");
+                      return int(wxID_CANCEL);
+                  }));
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame));
+    wxTEST_DIALOG(click(Frame::ID_Prefs_Button), ExpectDialog<PasswordDlg>([](PasswordDlg* dlg) {
+                      dlg->m_closeApp = true;
+                      return int(wxID_OK);
+                  }));
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame));
+    frame = nullptr; // destroyed by the toolkit at the next idle time
+    wxTheApp->ProcessIdle();
 }
