@@ -307,17 +307,16 @@ void VeyEventConfig::load(const wxString& path)
 
     eventOptionsFile.reset();
     m_did_initialise = true;
+    for (const VeyEventCode& e : *m_eventCodes)
+        if (e.getType() == VeyEventCode::EVENT_ENTRY)
+            m_firstEventByCode.emplace(e.getCode(), &e); // an earlier twin is kept
     wxLogInfo("Read %d codes from config file\n", static_cast<int>(m_eventCodes->size()));
 }
 
 const VeyEventCode* VeyEventConfig::findEvent(int code) const
 {
-    if (!m_eventCodes)
-        return nullptr;
-    for (const VeyEventCode& e : *m_eventCodes)
-        if (e.getType() == VeyEventCode::EVENT_ENTRY && e.getCode() == static_cast<unsigned>(code))
-            return &e;
-    return nullptr;
+    auto found = m_firstEventByCode.find(static_cast<unsigned>(code));
+    return found == m_firstEventByCode.end() ? nullptr : found->second;
 }
 
 const VeyEventCode* VeyEventConfig::findEvent(const wxString& name) const

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
 
 #include <wx/file.h>
 #include <wx/string.h>
@@ -71,4 +72,7 @@ private:
     wxString m_revision_str;
     std::unique_ptr<wxFile> eventOptionsFile;
     std::unique_ptr<ArrayOfVeyEventCodes> m_eventCodes;
+    // The first event entry of each code, for decoding every device record
+    // without a scan; it gives the same answer as the scan in file order.
+    std::unordered_map<unsigned, const VeyEventCode*> m_firstEventByCode;
 };
