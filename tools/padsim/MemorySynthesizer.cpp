@@ -181,20 +181,20 @@ std::vector<PadIncidentLayout> MemorySynthesizer::build(const std::vector<PadInc
     PadSignal signal(m_seed);
 
     for (size_t n = 0; n < incidents.size(); ++n) {
-        const PadIncidentSpec& spec = incidents[n];
-        std::vector<PadRhythmStep> script = spec.script;
+        const PadIncidentSpec& wanted = incidents[n];
+        std::vector<PadRhythmStep> script = wanted.script;
         if (script.empty())
-            script.push_back(PadRhythmStep{PadRhythm::PadsOff, spec.autoStart ? 12.0 : 6.0});
+            script.push_back(PadRhythmStep{PadRhythm::PadsOff, wanted.autoStart ? 12.0 : 6.0});
         double seconds = 0;
         for (const auto& s : script)
             seconds += std::max(0.0, s.seconds);
         size_t samples = std::max<size_t>(1, size_t(std::lround(seconds * SAMPLES_PER_SECOND)));
         int signalSectors = int((samples + SAMPLES_PER_SIGNAL_SECTOR - 1) / SAMPLES_PER_SIGNAL_SECTOR);
-        std::string serial = spec.serial.empty() ? deviceSerial : spec.serial;
+        std::string serial = wanted.serial.empty() ? deviceSerial : wanted.serial;
         serial.resize(8, '0');
 
         // The start-up block: fixed positions 0-16.
-        const PadDateTime& st = spec.startUtc;
+        const PadDateTime& st = wanted.startUtc;
         std::vector<Record> head;
         // A position the catalogue has no mnemonic for gets the code of an unwritten slot.
         auto fixed = [&](int code, int32_t param) { head.push_back({code < 0 ? 0xFFFF : code, param, 0}); };
@@ -205,7 +205,7 @@ std::vector<PadIncidentLayout> MemorySynthesizer::build(const std::vector<PadInc
         fixed(m_codes.startUpHour, st.hour);
         fixed(m_codes.startUpMinute, st.minute);
         fixed(m_codes.startUpSecond, st.second);
-        fixed(m_codes.autoStart, spec.autoStart ? 1 : 0);
+        fixed(m_codes.autoStart, wanted.autoStart ? 1 : 0);
         fixed(m_codes.startUpEcgSector, nextSignal);
         for (int d = 0; d < 8; ++d) {
             char c = serial[size_t(d)];
@@ -214,7 +214,7 @@ std::vector<PadIncidentLayout> MemorySynthesizer::build(const std::vector<PadInc
 
         EventLog log(m_codes);
         std::vector<Record> tail; // an automatic start's second sector
-        if (spec.autoStart) {
+        if (wanted.autoStart) {
             log.add("EV_SELF_TEST_START", 0.1);
             log.add("EV_SPK_PLAY", 0.3, 50); // self-test in progress
             log.add("EV_BATTERY_VOLTAGE", 1.0, 12400);
@@ -222,8 +222,8 @@ std::vector<PadIncidentLayout> MemorySynthesizer::build(const std::vector<PadInc
             log.add("EV_TEMPERATURE", 1.2, 21);
             EventLog second(m_codes);
             double end = seconds;
-            second.addCode(m_codes.basicSelfTestPassed, end - 2.0, spec.selfTestPassed ? 1 : 0);
-            if (spec.selfTestPassed) {
+            second.addCode(m_codes.basicSelfTestPassed, end - 2.0, wanted.selfTestPassed ? 1 : 0);
+            if (wanted.selfTestPassed) {
                 second.add("EV_SPK_PLAY", end - 1.8, 54);
             } else {
                 second.add("EV_SELF_TEST_FAILED", end - 2.0, 2); // high-voltage charger
@@ -243,10 +243,10 @@ std::vector<PadIncidentLayout> MemorySynthesizer::build(const std::vector<PadInc
         std::vector<Record> first = head;
         for (const Record& r : log.sorted())
             first.push_back(r);
-        if (spec.autoStart && first.size() > size_t(RECORDS_PER_SECTOR))
+        if (wanted.autoStart && first.size() > size_t(RECORDS_PER_SECTOR))
             first.resize(RECORDS_PER_SECTOR);
         std::vector<Record> all = first;
-        if (spec.autoStart) {
+        if (wanted.autoStart) {
             all.resize(RECORDS_PER_SECTOR, Record{-1, -1, -1}); // the rest of the first sector stays unwritten
             all.insert(all.end(), tail.begin(), tail.end());
         }
@@ -289,8 +289,8 @@ std::vector<PadIncidentLayout> MemorySynthesizer::build(const std::vector<PadInc
         L.seconds = double(total) / SAMPLES_PER_SECOND;
         L.serial = serial;
         L.startUtc = st;
-        L.autoStart = spec.autoStart;
-        L.selfTestPassed = spec.selfTestPassed;
+        L.autoStart = wanted.autoStart;
+        L.selfTestPassed = wanted.selfTestPassed;
         layouts.push_back(L);
         nextEvent += eventSectors;
         nextSignal += signalSectors;
