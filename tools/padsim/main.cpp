@@ -54,13 +54,13 @@ bool parseInt(const char* text, long& out)
     return text[0] != '\0' && end && *end == '\0' && errno == 0;
 }
 
-bool applyFault(const std::string& spec, PadFaults& f)
+bool applyFault(const std::string& option, PadFaults& f)
 {
-    std::string name = spec, value;
-    size_t eq = spec.find('=');
+    std::string name = option, value;
+    size_t eq = option.find('=');
     if (eq != std::string::npos) {
-        name = spec.substr(0, eq);
-        value = spec.substr(eq + 1);
+        name = option.substr(0, eq);
+        value = option.substr(eq + 1);
     }
     long n = 0;
     bool hasNumber = !value.empty() && parseInt(value.c_str(), n);

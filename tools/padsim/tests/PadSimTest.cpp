@@ -225,12 +225,12 @@ TEST(PadSimMemory, SignalsFollowTheScriptAndTheSeed)
     PadEventCodes codes;
     std::string error;
     ASSERT_TRUE(codes.load(PadEventCodes::findCatalogue(), error)) << error;
-    PadIncidentSpec spec;
-    spec.script = {{PadRhythm::PadsOff, 6.0}, {PadRhythm::Sinus, 12.0, 60}, {PadRhythm::VentricularFibrillation, 12.0}};
+    PadIncidentSpec incident;
+    incident.script = {{PadRhythm::PadsOff, 6.0}, {PadRhythm::Sinus, 12.0, 60}, {PadRhythm::VentricularFibrillation, 12.0}};
     auto build = [&](uint32_t seed) {
         std::vector<unsigned char> img;
         std::array<unsigned char, 6> rtc{};
-        MemorySynthesizer(codes, 1, seed).build({spec}, "12345678", img, rtc);
+        MemorySynthesizer(codes, 1, seed).build({incident}, "12345678", img, rtc);
         return img;
     };
     auto a = build(3), b = build(3), c = build(4);
