@@ -67,12 +67,13 @@ TEST(Locale, ChosenLanguageTranslatesWithoutSystemLocale)
         const char* name;
         const char* forced;
         const char* prefix;
-        const char* back;
+        const char* welcome;
     } cases[] = {
-        {"German", "", "de", "Zurück"},
-        {"French", "", "fr", "Retour"},
-        {"Chinese Traditional", "zh_TW", "zh_TW", "Back"},
-        {"Italian", "", "it", "Back"},
+        {"German", "", "de", "Willkommen bei Corda ZOR"},
+        {"French", "", "fr", "Bienvenue dans Corda ZOR"},
+        // no catalogue of ours: English
+        {"Chinese Traditional", "zh_TW", "zh_TW", "Welcome to Corda ZOR"},
+        {"Italian", "", "it", "Welcome to Corda ZOR"},
     };
     for (const auto& c : cases) {
         TestWorkDir dir;
@@ -81,7 +82,7 @@ TEST(Locale, ChosenLanguageTranslatesWithoutSystemLocale)
         wxString forced = wxCordaMainFrmApp::setUpLanguage(locale);
         EXPECT_EQ(forced, c.forced) << c.name;
         EXPECT_EQ(wxCordaMainFrmApp::localePrefix(locale, forced), c.prefix) << c.name;
-        EXPECT_EQ(wxGetTranslation("Back"), wxString::FromUTF8(c.back)) << c.name;
+        EXPECT_EQ(wxGetTranslation("Welcome to Corda ZOR"), wxString::FromUTF8(c.welcome)) << c.name;
     }
 }
 
