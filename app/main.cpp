@@ -1,4 +1,13 @@
 // Corda ZOR: the program's entry point.
+#include <wx/app.h>
+
+#include "ToolkitSetup.h"
 #include "wxCordaMainFrmApp.h"
 
-wxIMPLEMENT_APP(wxCordaMainFrmApp);
+wxIMPLEMENT_APP_NO_MAIN(wxCordaMainFrmApp);
+
+int main(int argc, char** argv)
+{
+    ToolkitSetup::prepareEnvironment();
+    return wxEntry(argc, argv);
+}

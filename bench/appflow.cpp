@@ -17,6 +17,7 @@
 #include <wx/utils.h>
 
 #include "Incident.h"
+#include "ToolkitSetup.h"
 #include "PADController.h"
 #include "PadSimServer.h"
 #include "wxCordaMainFrm.h"
@@ -118,4 +119,11 @@ private:
 
 } // namespace
 
-wxIMPLEMENT_APP(FlowApp);
+wxIMPLEMENT_APP_NO_MAIN(FlowApp);
+
+// Started the way corda-zor starts.
+int main(int argc, char** argv)
+{
+    ToolkitSetup::prepareEnvironment();
+    return wxEntry(argc, argv);
+}

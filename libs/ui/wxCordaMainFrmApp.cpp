@@ -1,5 +1,7 @@
 #include "wxCordaMainFrmApp.h"
 
+#include <cstdio>
+
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -75,8 +77,13 @@ bool wxCordaMainFrmApp::OnInit()
         return false;
     SetTopWindow(frame);
     // The start-up benchmark measures process start to the window on screen.
+    // It reads "shown" on standard output once the window is up.
     if (wxGetEnv("CORDA_EXIT_WHEN_SHOWN", nullptr))
-        CallAfter([frame] { frame->Destroy(); });
+        CallAfter([frame] {
+            fputs("shown\n", stdout);
+            fflush(stdout);
+            frame->Destroy();
+        });
     return true;
 }
 
