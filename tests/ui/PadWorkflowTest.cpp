@@ -44,8 +44,9 @@ protected:
     int OnInvoked(wxMessageDialog* dlg) const override
     {
         EXPECT_EQ(dlg->GetTitle(), m_caption);
-        if (!m_text.empty())
+        if (!m_text.empty()) {
             EXPECT_EQ(dlg->GetMessage(), m_text);
+        }
         return wxID_OK;
     }
 

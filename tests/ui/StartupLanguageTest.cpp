@@ -32,13 +32,15 @@ TEST(LanguageFile, ReadAndFirstStart)
     };
     for (const auto& c : cases) {
         TestWorkDir dir(false);
-        if (c.exists)
+        if (c.exists) {
             ASSERT_TRUE(dir.write("langChoice.txt", c.content));
+        }
         wxString line = LanguageChoice::readOrCreate("langChoice.txt", c.systemLanguage);
-        if (c.lineRead)
+        if (c.lineRead) {
             EXPECT_EQ(line, c.lineRead) << c.comment;
-        else
+        } else {
             EXPECT_EQ(LanguageChoice::findByName(line), nullptr) << c.comment;
+        }
         EXPECT_EQ(dir.read("langChoice.txt"), c.contentAfter) << c.comment;
     }
 }
