@@ -149,6 +149,13 @@ bool PadSession::sendAck()
     return reply(ack.data(), ack.size());
 }
 
+PadSession::Read PadSession::acceptParameters(Frame& p)
+{
+    if (!sendAck())
+        return Read::Closed;
+    return readFrame(p, PARAMETER_TIMEOUT_MS);
+}
+
 bool PadSession::sendGarbage()
 {
     Frame noise{};
@@ -245,14 +252,10 @@ bool PadSession::dispatch(const Frame& f)
 // 2 configuration sector.
 bool PadSession::echoParameter(size_t echoLength, int what)
 {
-    if (!sendAck())
-        return false;
     Frame p{};
-    Read r = readFrame(p, PARAMETER_TIMEOUT_MS);
-    if (r == Read::Closed)
-        return false;
-    if (r == Read::Timeout)
-        return true;
+    Read r = acceptParameters(p);
+    if (r != Read::Ok)
+        return r == Read::Timeout; // no parameters: the command lapses; closed: the session ends
     if (what == 1) {
         std::array<unsigned char, 7> block{};
         std::copy_n(p.begin(), 7, block.begin());
@@ -269,14 +272,10 @@ bool PadSession::echoParameter(size_t echoLength, int what)
 
 bool PadSession::setTime()
 {
-    if (!sendAck())
-        return false;
     Frame p{};
-    Read r = readFrame(p, PARAMETER_TIMEOUT_MS);
-    if (r == Read::Closed)
-        return false;
-    if (r == Read::Timeout)
-        return true;
+    Read r = acceptParameters(p);
+    if (r != Read::Ok)
+        return r == Read::Timeout; // no parameters: the command lapses; closed: the session ends
     Frame echo = p;
     PadDateTime t;
     if (decodeClock(p.data(), t))
@@ -295,14 +294,10 @@ bool PadSession::romRead()
 {
     if (m_faults.noExtendedSerial)
         return true;
-    if (!sendAck())
-        return false;
     Frame p{};
-    Read r = readFrame(p, PARAMETER_TIMEOUT_MS);
-    if (r == Read::Closed)
-        return false;
-    if (r == Read::Timeout)
-        return true;
+    Read r = acceptParameters(p);
+    if (r != Read::Ok)
+        return r == Read::Timeout; // no parameters: the command lapses; closed: the session ends
     int sector = p[0];
     size_t wordOffset = (size_t(p[1]) << 8) | p[2];
     size_t count = (size_t(p[3]) << 8) | p[4];
@@ -313,14 +308,10 @@ bool PadSession::romRead()
 
 bool PadSession::selfTest()
 {
-    if (!sendAck())
-        return false;
     Frame p{};
-    Read r = readFrame(p, PARAMETER_TIMEOUT_MS);
-    if (r == Read::Closed)
-        return false;
-    if (r == Read::Timeout)
-        return true;
+    Read r = acceptParameters(p);
+    if (r != Read::Ok)
+        return r == Read::Timeout; // no parameters: the command lapses; closed: the session ends
     const PadSimOptions& o = m_device.options();
     unsigned char test = p[0];
     unsigned char verdict = test;
@@ -450,14 +441,10 @@ bool PadSession::speechErase()
 bool PadSession::speechWrite()
 {
     constexpr uint32_t MAX_IMAGE = 64u * 1024 * 1024; // larger than any speech chip
-    if (!sendAck())
-        return false;
     Frame p{};
-    Read r = readFrame(p, PARAMETER_TIMEOUT_MS);
-    if (r == Read::Closed)
-        return false;
-    if (r == Read::Timeout)
-        return true;
+    Read r = acceptParameters(p);
+    if (r != Read::Ok)
+        return r == Read::Timeout; // no parameters: the command lapses; closed: the session ends
     uint32_t length = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
     if (length > MAX_IMAGE)
         return true; // not a length this PAD accepts; it waits for the next command

@@ -60,6 +60,8 @@ private:
     bool send(const unsigned char* data, size_t n, bool block = false);
     bool reply(const unsigned char* data, size_t n) { return send(data, n, false); }
     bool sendAck();
+    // Acknowledges a command and reads its parameter frame.
+    Read acceptParameters(PadWire::Frame& p);
     bool sendGarbage();
 
     // Each returns false when the session must end (m_end says why).
