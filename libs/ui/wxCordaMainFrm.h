@@ -182,8 +182,12 @@ private:
     void createSettingsSizer();
     void createDiagnosticSizer();
     void measurePage(wxSizer* page);
-    wxBoxSizer* addButtonRow(wxBoxSizer* page, wxWindowID id, const char* picture, bool mirrored,
-                             const wxString& text);
+    // A picture button with its text beside it, as one row of a page.
+    wxBitmapButton* addButtonRow(wxBoxSizer* page, wxWindowID id, const char* picture, bool mirrored,
+                                 const wxString& text);
+    // A picture button with its text below it, added to a row or column of buttons.
+    wxBitmapButton* addCaptionedButton(wxBoxSizer* into, wxWindowID id, const char* picture,
+                                       const wxString& text);
     wxBitmapButton* makePictureButton(wxWindowID id, const char* picture, bool mirrored);
     void startDeviceWatch();
     void OnDeviceTimer(wxTimerEvent& event);

@@ -12,7 +12,6 @@
 #include <wx/zipstrm.h>
 
 #include "AtomicFile.h"
-#include "CacheDBLineEntry.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "IncidentItem.h"
@@ -45,12 +44,7 @@ wxString formatDuration(int seconds)
 
 bool isSaved(const IncidentCacheReader* cache, const wxString& recordName)
 {
-    if (!cache)
-        return false;
-    for (const CacheDBLineEntry& line : cache->getDBLines())
-        if (line.getName() == recordName)
-            return true;
-    return false;
+    return cache && cache->indexOf(recordName) >= 0;
 }
 
 } // namespace

@@ -52,14 +52,27 @@ wxBitmapButton* wxCordaMainFrm::makePictureButton(wxWindowID id, const char* pic
     return button;
 }
 
-wxBoxSizer* wxCordaMainFrm::addButtonRow(wxBoxSizer* page, wxWindowID id, const char* picture,
-                                         bool mirrored, const wxString& text)
+wxBitmapButton* wxCordaMainFrm::addButtonRow(wxBoxSizer* page, wxWindowID id, const char* picture,
+                                             bool mirrored, const wxString& text)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(makePictureButton(id, picture, mirrored), 0, wxALL, 5);
+    wxBitmapButton* button = makePictureButton(id, picture, mirrored);
+    row->Add(button, 0, wxALL, 5);
     row->Add(new wxStaticText(mp_mainPanel, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     page->Add(row, 0, wxALIGN_LEFT | wxALL, 5);
-    return row;
+    return button;
+}
+
+wxBitmapButton* wxCordaMainFrm::addCaptionedButton(wxBoxSizer* into, wxWindowID id, const char* picture,
+                                                   const wxString& text)
+{
+    auto* cell = new wxBoxSizer(wxVERTICAL);
+    wxBitmapButton* button = makePictureButton(id, picture, false);
+    cell->Add(button, 0, wxALIGN_CENTER_HORIZONTAL);
+    cell->Add(new wxStaticText(mp_mainPanel, wxID_ANY, text), 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 2);
+    const int align = into->GetOrientation() == wxVERTICAL ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_TOP;
+    into->Add(cell, 0, align | wxALL, 3);
+    return button;
 }
 
 void wxCordaMainFrm::createCordaGUIControls()
@@ -102,8 +115,7 @@ void wxCordaMainFrm::createCordaGUIControls()
     addButtonRow(mp_mainPageSizer, ID_PAD_Button, "pad32", true, _("veyrant PAD"));
     // Reading a PDU memory card arrives with the card extractor; until then
     // its button is shown disabled.
-    wxSizer* pduRow = addButtonRow(mp_mainPageSizer, ID_PDU_Button, "PDU32", false, _("veyrant PDU"));
-    pduRow->GetItem(size_t(0))->GetWindow()->Disable();
+    addButtonRow(mp_mainPageSizer, ID_PDU_Button, "PDU32", false, _("veyrant PDU"))->Disable();
     addButtonRow(mp_mainPageSizer, ID_Open_ManagedEvents_Button, "Nsr", true, _("Manage Saved Events"));
     addButtonRow(mp_mainPageSizer, ID_Exit_Button, "ExitDoor32", false, _("Exit Corda ZOR"));
 
@@ -116,8 +128,7 @@ void wxCordaMainFrm::createCordaGUIControls()
     // PDU page (8).
     mp_pduPageSizer = new wxBoxSizer(wxVERTICAL);
     addButtonRow(mp_pduPageSizer, ID_Download_PDU_Button, "download", false, _("PDU Data"));
-    wxSizer* pduSettingsRow = addButtonRow(mp_pduPageSizer, ID_Settings_PDU_Button, "settings", true, _("PDU Settings"));
-    pduSettingsRow->GetItem(size_t(0))->GetWindow()->Disable();
+    addButtonRow(mp_pduPageSizer, ID_Settings_PDU_Button, "settings", true, _("PDU Settings"))->Disable();
     addButtonRow(mp_pduPageSizer, ID_Back_PDU_Button, "Back32", false, _("Back"));
 
     // Device event list page (2 and 9).
@@ -144,19 +155,13 @@ void wxCordaMainFrm::createCordaGUIControls()
     listRow->Add(mp_incidentList, 1, wxEXPAND | wxALL, 5);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto addColumnButton = [&](wxWindowID id, const char* picture, const wxString& text) {
-        wxBitmapButton* button = makePictureButton(id, picture, false);
-        column->Add(button, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 3);
-        column->Add(new wxStaticText(mp_mainPanel, wxID_ANY, text), 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 3);
-        return button;
-    };
-    mp_archiveBtn = addColumnButton(ID_Archive_Log_Button, "SaveBlue32", _("Save All"));
+    mp_archiveBtn = addCaptionedButton(column, ID_Archive_Log_Button, "SaveBlue32", _("Save All"));
     mp_archiveBtn->SetBitmapDisabled(CordaArt::GetBitmap("SaveGrey32", kButtonPicture));
     mp_archiveBtn->Disable();
-    addColumnButton(ID_View_Download_Button, "ViewDoc32", _("View"));
-    mp_eraseBtn = addColumnButton(ID_Erase_Button, "erase", _("Erase"));
+    addCaptionedButton(column, ID_View_Download_Button, "ViewDoc32", _("View"));
+    mp_eraseBtn = addCaptionedButton(column, ID_Erase_Button, "erase", _("Erase"));
     mp_eraseBtn->SetBitmapDisabled(CordaArt::GetBitmap("eraseGrey32", kButtonPicture));
-    addColumnButton(ID_Back_PADManageEvents_Button, "Back32", _("Back"));
+    addCaptionedButton(column, ID_Back_PADManageEvents_Button, "Back32", _("Back"));
     listRow->Add(column, 0, wxALIGN_TOP | wxALL, 5);
     mp_deviceEventListPageSizer->Add(listRow, 1, wxEXPAND);
 
@@ -172,32 +177,22 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_openSavedList->AppendColumn(_("Patient Name"), wxLIST_FORMAT_LEFT, 86);
     mp_managedEventsPageSizer->Add(mp_openSavedList, 1, wxEXPAND | wxALL, 5);
     auto* savedRow = new wxBoxSizer(wxHORIZONTAL);
-    auto addRowButton = [&](wxWindowID id, const char* picture, const wxString& text) {
-        auto* cell = new wxBoxSizer(wxVERTICAL);
-        wxBitmapButton* button = makePictureButton(id, picture, false);
-        cell->Add(button, 0, wxALIGN_CENTER_HORIZONTAL);
-        cell->Add(new wxStaticText(mp_mainPanel, wxID_ANY, text), 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 2);
-        savedRow->Add(cell, 0, wxALL, 5);
-        return button;
-    };
     // Viewing, exporting, importing and deleting saved records arrive with the
     // record repository; until then their buttons are shown disabled.
-    addRowButton(ID_View_Event_Button, "ViewDoc32", _("View"))->Disable();
-    addRowButton(ID_Export_Button, "Export32", _("Export"))->Disable();
-    addRowButton(ID_Import_Button, "Import32", _("Import"))->Disable();
-    addRowButton(ID_Delete_Button, "BlueDelete32", _("Delete"))->Disable();
-    addRowButton(ID_Back_Event_Button, "Back32", _("Back"));
+    addCaptionedButton(savedRow, ID_View_Event_Button, "ViewDoc32", _("View"))->Disable();
+    addCaptionedButton(savedRow, ID_Export_Button, "Export32", _("Export"))->Disable();
+    addCaptionedButton(savedRow, ID_Import_Button, "Import32", _("Import"))->Disable();
+    addCaptionedButton(savedRow, ID_Delete_Button, "BlueDelete32", _("Delete"))->Disable();
+    addCaptionedButton(savedRow, ID_Back_Event_Button, "Back32", _("Back"));
     mp_managedEventsPageSizer->Add(savedRow, 0, wxALIGN_LEFT);
 
     // PAD settings page (6). The clock and configuration dialogs arrive with
     // the PAD maintenance work; until then their buttons are disabled.
     mp_padSettingsPageSizer = new wxBoxSizer(wxVERTICAL);
-    wxSizer* timeRow = addButtonRow(mp_padSettingsPageSizer, ID_PADTime_Button, "time", false, _("Check/Set PAD Time"));
+    addButtonRow(mp_padSettingsPageSizer, ID_PADTime_Button, "time", false, _("Check/Set PAD Time"))->Disable();
     addButtonRow(mp_padSettingsPageSizer, ID_Diagnostic_Button, "tests", false, _("Run Diagnostic Tests"));
-    wxSizer* configRow = addButtonRow(mp_padSettingsPageSizer, ID_PADConfig_Button, "config", false, _("Edit PAD Configuration"));
+    addButtonRow(mp_padSettingsPageSizer, ID_PADConfig_Button, "config", false, _("Edit PAD Configuration"))->Disable();
     addButtonRow(mp_padSettingsPageSizer, ID_Back_PADConfig_Button, "Back32", false, _("Back"));
-    timeRow->GetItem(size_t(0))->GetWindow()->Disable();
-    configRow->GetItem(size_t(0))->GetWindow()->Disable();
 
     // Diagnostics page (7).
     mp_diagnosticsPageSizer = new wxBoxSizer(wxVERTICAL);

@@ -46,7 +46,6 @@ protected:
                           << static_cast<wxMessageDialog*>(dialog)->GetMessage().utf8_str().data();
             return wxID_CANCEL;
         }
-        wxWindowID id = dialog->GetId();
         wxString title = dialog->GetTitle();
         auto* watchdog = new wxTimer;
         watchdog->Bind(wxEVT_TIMER, [dialog, watchdog, title](wxTimerEvent&) {
@@ -58,7 +57,6 @@ protected:
         });
         m_watchdogs.emplace_back(watchdog);
         watchdog->StartOnce(30000);
-        (void)id;
         return wxID_NONE;
     }
     void Exit(wxDialog*) override
