@@ -1,13 +1,17 @@
 #include "AtomicFile.h"
 
+#include "UserFiles.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/wfstream.h>
@@ -39,10 +43,8 @@ AtomicFile::AtomicFile(const wxString& path) : m_path(path)
         wxLogError("Cannot create a temporary file beside %s", path);
         return;
     }
-    // mkstemp creates 0600; give the file the usual permissions for user data.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // mkstemp creates the file 0600 less the umask; make it exactly that.
+    ::fchmod(fd, UserFiles::FILE_MODE);
     m_tempPath = wxString(name.data(), wxConvFile);
     m_file.Attach(fd);
 }
@@ -120,4 +122,49 @@ bool AtomicFile::WriteWhole(const wxString& path, const void* data, size_t lengt
 {
     AtomicFile file(path);
     return file.IsOpened() && file.Write(data, length) && file.Commit();
+}
+
+bool AtomicFile::IsTemporaryName(const wxString& name)
+{
+    // "." + at least one character + "." + six of mkstemp's letters and digits.
+    const size_t n = name.length();
+    if (n < 9 || name[0] != '.' || name[n - 7] != '.')
+        return false;
+    for (size_t i = n - 6; i < n; ++i) {
+        const wxUniChar c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+int AtomicFile::RemoveLeftovers(const wxString& folder)
+{
+    if (!wxDirExists(folder))
+        return 0;
+    wxArrayString names;
+    {
+        wxLogNull quiet;
+        wxDir dir(folder);
+        if (!dir.IsOpened())
+            return 0;
+        wxString name;
+        for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
+             more = dir.GetNext(&name))
+            if (IsTemporaryName(name))
+                names.Add(name);
+    }
+    int removed = 0;
+    for (const wxString& name : names) {
+        const wxString path = folder + wxFILE_SEP_PATH + name;
+        struct stat st;
+        // Only plain files: a link of that name is not ours to follow.
+        if (::lstat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(path.fn_str()) == 0) {
+            wxLogMessage("Removed %s, left over from an interrupted write", path);
+            ++removed;
+        }
+    }
+    return removed;
 }

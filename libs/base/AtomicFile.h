@@ -6,6 +6,11 @@
 // and flushes the folder. Until then the old file stays untouched; a failure or
 // destruction without Commit() removes the temporary file. Use it for every
 // file that holds the user's data.
+//
+// The temporary file is "." + the target's name + "." + six letters or digits
+// (".cache.db.Xa12bZ"), created with the mode UserFiles::FILE_MODE (0600).
+// One left behind by a process that ended mid-write is removed by
+// RemoveLeftovers at the next start.
 
 #include <memory>
 #include <wx/file.h>
@@ -36,6 +41,12 @@ public:
 
     // Writes a whole buffer to path atomically.
     static bool WriteWhole(const wxString& path, const void* data, size_t length);
+
+    // True when a file name (without folder) has the form of a temporary file.
+    static bool IsTemporaryName(const wxString& name);
+    // Removes the regular files in folder (not in its sub-folders) whose names
+    // have that form; returns how many were removed. Each is logged.
+    static int RemoveLeftovers(const wxString& folder);
 
 private:
     wxString m_path;
