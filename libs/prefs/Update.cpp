@@ -2,93 +2,43 @@
 
 #include "InstallationSettings.h"
 
-#include <algorithm>
+#include <memory>
 #include <string>
 
-#include <wx/sckaddr.h>
-#include <wx/socket.h>
-#include <wx/time.h>
-#include <wx/url.h>
+#include <curl/curl.h>
 
 const char* const Update::BEGIN_MARKER = "<input id=\"CordaVersion\" type=\"hidden\" value=\"";
 const char* const Update::END_MARKER = "&#038;\" />";
 
 namespace {
 
-// The parts of an HTTP/1.0 answer the check needs, fed as bytes arrive:
-//   status line   "HTTP/1.x 200 reason" CR LF
-//   header lines  "Name: value" CR LF ..., at most MAX_HEAD bytes in all
-//   empty line    CR LF
-//   body          Content-Length bytes, or up to the close of the connection
-struct HttpReply {
-    static constexpr size_t MAX_HEAD = 16 * 1024;
-    std::string head;
+// What the transfer collects, with the bounds it enforces: a callback that
+// takes fewer bytes than offered makes libcurl end the transfer with an error.
+struct Transfer {
     std::string body;
-    bool inBody = false;
-    int status = 0;
-    long long length = -1; // Content-Length, -1 when absent
+    size_t headBytes = 0;
 
-    // False as soon as the answer is malformed or too large.
-    bool Feed(const char* data, size_t size)
+    static size_t OnBody(char* data, size_t, size_t size, void* user)
     {
-        if (!inBody) {
-            head.append(data, size);
-            size_t end = head.find("\r\n\r\n");
-            if (end == std::string::npos)
-                return head.size() <= MAX_HEAD;
-            if (end > MAX_HEAD || !ParseHead(head.substr(0, end + 2)))
-                return false;
-            inBody = true;
-            std::string rest = head.substr(end + 4);
-            head.clear();
-            return AddBody(rest.data(), rest.size());
-        }
-        return AddBody(data, size);
+        auto* self = static_cast<Transfer*>(user);
+        if (self->body.size() + size > Update::MAX_PAGE_BYTES)
+            return 0;
+        self->body.append(data, size);
+        return size;
     }
-    // True when a Content-Length was given and all of it has arrived.
-    bool Complete() const { return inBody && length >= 0 && static_cast<long long>(body.size()) >= length; }
-    // True when the connection's end ends the answer properly.
-    bool Closed() const { return inBody && length < 0; }
+    static size_t OnHeader(char* data, size_t, size_t size, void* user)
+    {
+        auto* self = static_cast<Transfer*>(user);
+        // Each answer of a redirect chain has its own head.
+        if (size >= 5 && std::char_traits<char>::compare(data, "HTTP/", 5) == 0)
+            self->headBytes = 0;
+        self->headBytes += size;
+        return self->headBytes > Update::MAX_HEAD_BYTES ? 0 : size;
+    }
+};
 
-private:
-    bool AddBody(const char* data, size_t size)
-    {
-        if (body.size() + size > Update::MAX_PAGE_BYTES)
-            return false;
-        body.append(data, size);
-        return length < 0 || static_cast<long long>(body.size()) <= length;
-    }
-    bool ParseHead(const std::string& text)
-    {
-        // Status line: "HTTP/" digit "." digit SP three digits.
-        if (text.size() < 12 || text.compare(0, 5, "HTTP/") != 0 || text[8] != ' ')
-            return false;
-        for (size_t i = 9; i < 12; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return false;
-            status = status * 10 + (text[i] - '0');
-        }
-        size_t pos = text.find("\r\n");
-        while (pos != std::string::npos && pos + 2 < text.size()) {
-            size_t next = text.find("\r\n", pos + 2);
-            std::string line = text.substr(pos + 2, next - pos - 2);
-            pos = next;
-            size_t colon = line.find(':');
-            if (colon == std::string::npos)
-                continue;
-            wxString name = wxString::FromAscii(line.substr(0, colon).c_str()).Trim().Trim(false);
-            if (name.CmpNoCase("Content-Length") != 0)
-                continue;
-            wxString value = wxString::FromAscii(line.substr(colon + 1).c_str()).Trim().Trim(false);
-            wxLongLong_t number;
-            if (!value.ToLongLong(&number) || number < 0)
-                return false;
-            if (number > static_cast<wxLongLong_t>(Update::MAX_PAGE_BYTES))
-                return false;
-            length = number;
-        }
-        return true;
-    }
+struct CurlDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 
 constexpr int VERSION_MAJOR = 1;
@@ -135,71 +85,57 @@ wxString Update::FindPublishedVersion(const std::string& page)
     return wxString::From8BitData(version.data(), version.size());
 }
 
-bool Update::FetchPage(const wxString& address, std::string& page)
+bool Update::FetchPage(const wxString& address, std::string& page, const wxString& caFile)
 {
     page.clear();
-    wxURL url(address);
-    if (url.GetError() != wxURL_NOERR || url.GetScheme().Lower() != "http" || url.GetServer().empty())
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!ready || address.empty())
         return false;
-    unsigned long port = 80;
-    if (!url.GetPort().empty() && (!url.GetPort().ToULong(&port) || port == 0 || port > 65535))
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
         return false;
-    wxString path = url.GetPath();
-    if (path.empty())
-        path = "/";
-    if (url.HasQuery())
-        path += "?" + url.GetQuery();
-
-    const wxLongLong deadline = wxGetLocalTimeMillis() + TOTAL_TIMEOUT_MS;
-    wxIPV4address server;
-    if (!server.Hostname(url.GetServer()) || !server.Service(static_cast<unsigned short>(port)))
+    CURL* c = curl.get();
+    Transfer transfer;
+    const std::string url = address.ToStdString(wxConvUTF8);
+    const std::string agent = "CordaZOR/" + GetOwnVersion().ToStdString();
+    const std::string trusted = caFile.ToStdString(wxConvUTF8);
+    bool ok = curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_MAXREDIRS, MAX_REDIRECTS) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, CONNECT_TIMEOUT_MS) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, TOTAL_TIMEOUT_MS) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MAX_PAGE_BYTES)) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::OnBody) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader) == CURLE_OK &&
+              curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A name lookup still running when time is up is abandoned rather than
+    // waited for: the resolver thread is left to finish on its own.
+    ok = ok && curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
+#endif
+    if (ok && !trusted.empty())
+        ok = curl_easy_setopt(c, CURLOPT_CAINFO, trusted.c_str()) == CURLE_OK &&
+             curl_easy_setopt(c, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+    if (!ok || curl_easy_perform(c) != CURLE_OK)
         return false;
-    wxSocketClient socket(wxSOCKET_BLOCK); // nothing else may run meanwhile
-    socket.SetTimeout(CONNECT_TIMEOUT_SECONDS);
-    if (!socket.Connect(server, true))
+    long status = 0;
+    if (curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
         return false;
-
-    std::string host = url.GetServer().ToStdString();
-    if (!url.GetPort().empty())
-        host += ":" + url.GetPort().ToStdString();
-    const std::string request = "GET " + path.ToStdString() + " HTTP/1.0\r\nHost: " + host +
-                                "\r\nUser-Agent: CordaZOR/" + GetOwnVersion().ToStdString() +
-                                "\r\nConnection: close\r\n\r\n";
-    socket.Write(request.data(), request.size());
-    if (socket.Error() || socket.LastCount() != request.size())
-        return false;
-
-    HttpReply reply;
-    char buffer[4096];
-    while (!reply.Complete()) {
-        wxLongLong left = deadline - wxGetLocalTimeMillis();
-        if (left <= 0)
-            return false;
-        long wait = std::min<long>(left.ToLong(), CONNECT_TIMEOUT_SECONDS * 1000);
-        if (!socket.WaitForRead(wait / 1000, wait % 1000))
-            return false; // time-out or error
-        socket.Read(buffer, sizeof buffer);
-        size_t got = socket.LastCount();
-        if (got == 0) {
-            if (socket.Error() && socket.LastError() != wxSOCKET_NOERROR)
-                return false;
-            if (!reply.Closed())
-                return false;
-            break;
-        }
-        if (!reply.Feed(buffer, got))
-            return false;
-    }
-    if (reply.status != 200)
-        return false;
-    page.swap(reply.body);
+    page.swap(transfer.body);
     return true;
 }
 
-bool Update::CheckForUpdateAt(const wxString& address, const wxString& ownVersion)
+bool Update::CheckForUpdateAt(const wxString& address, const wxString& ownVersion, const wxString& caFile)
 {
     std::string page;
-    if (!FetchPage(address, page))
+    if (!FetchPage(address, page, caFile))
         return false;
     if (page.find(BEGIN_MARKER) == std::string::npos)
         return false;

@@ -13,21 +13,27 @@
 // separator, digit, separator, digit ("1.3.0"); its value is
 // first * 10000 + second * 100 + third.
 //
-// The page is fetched with a plain HTTP/1.0 GET on the calling thread, the
-// address parsed by wxURL, the connection a blocking wxSocketClient. Each
-// network wait ends after CONNECT_TIMEOUT_SECONDS, the whole exchange after
-// TOTAL_TIMEOUT_MS; the answer's head may have at most 16 KiB, its body
-// MAX_PAGE_BYTES. Only a direct 200 answer counts: redirects, errors, an
-// overlong or unfinished answer, a missing marker or a malformed version all
-// mean "no newer version". Name lookup of the page's host is left to the
-// system resolver and is not covered by these limits.
+// The page is fetched with libcurl on the calling thread, over http or https
+// only (also for redirects, at most MAX_REDIRECTS of them). Name lookup and
+// connection end after CONNECT_TIMEOUT_MS, the whole exchange after
+// TOTAL_TIMEOUT_MS, whatever the resolver or the server does; the answer's
+// head may have at most MAX_HEAD_BYTES, its body MAX_PAGE_BYTES. Certificates
+// are verified against the system's trusted authorities, and the usual proxy
+// variables (http_proxy, https_proxy, no_proxy) are followed. Only a final 200
+// answer counts: errors, an overlong or unfinished answer, a missing marker or
+// a malformed version all mean "no newer version".
+
+#include <cstddef>
+#include <string>
 
 #include <wx/string.h>
 
 class Update {
 public:
-    static constexpr long CONNECT_TIMEOUT_SECONDS = 3;
+    static constexpr long CONNECT_TIMEOUT_MS = 3000;
     static constexpr long TOTAL_TIMEOUT_MS = 5000;
+    static constexpr long MAX_REDIRECTS = 3;
+    static constexpr size_t MAX_HEAD_BYTES = 16 * 1024;
     static constexpr size_t MAX_PAGE_BYTES = 256 * 1024;
 
     static const char* const BEGIN_MARKER;
@@ -39,8 +45,10 @@ public:
     // True when the update information page of the installation settings
     // names a higher version than ownVersion.
     static bool CheckForUpdate(const wxString& ownVersion);
-    // The same against the page at address (http only).
-    static bool CheckForUpdateAt(const wxString& address, const wxString& ownVersion);
+    // The same against the page at address. caFile, when given, names the
+    // certificates trusted in place of the system's (for tests).
+    static bool CheckForUpdateAt(const wxString& address, const wxString& ownVersion,
+                                 const wxString& caFile = wxString());
 
     // The published version in a page, or empty when the page has no begin marker.
     static wxString FindPublishedVersion(const std::string& page);
@@ -50,7 +58,7 @@ public:
     // higher, and nothing is higher than it.
     static bool IsVersionHigher(const wxString& first, const wxString& second);
 
-    // Reads the body of an HTTP page into page within the limits above; false
-    // on any failure. Exposed for the tests of those limits.
-    static bool FetchPage(const wxString& address, std::string& page);
+    // Reads the body of a page into page within the limits above; false on
+    // any failure. Exposed for the tests of those limits.
+    static bool FetchPage(const wxString& address, std::string& page, const wxString& caFile = wxString());
 };
