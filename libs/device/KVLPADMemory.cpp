@@ -13,7 +13,8 @@
 //   always 1 MiB = 256 + 2,730 x 384.
 // Every block must arrive within the normal read time-out (975 ms). The
 // blocks are the memory image in address order; the image file
-// "tmp-bins/<serial>.bin" receives exactly the same bytes.
+// "tmp-bins/<serial>.bin" receives exactly the same bytes (folder 0700, file
+// 0600: the memory holds patients' data).
 //
 // Erase:
 //   -> ERASE_CMD; the PAD sends one ACK when its memory is blank. The link
@@ -22,6 +23,7 @@
 #include "KVLPAD.h"
 
 #include "PadProtocol.h"
+#include "UserFiles.h"
 
 #include <wx/dir.h>
 #include <wx/file.h>
@@ -155,8 +157,7 @@ bool KVLPAD::download(unsigned char* buffer, BasicUI::Progress* progress_dialog,
     if (!buffer)
         return false;
     const wxString dir = GetTmpDir();
-    if (!wxDirExists(dir))
-        wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);
+    UserFiles::MakeFolder(dir);
     m_imageFileName = dir + wxFILE_SEP_PATH + getSerialNumber() + ".bin";
     m_progress = 0;
 
@@ -166,8 +167,7 @@ bool KVLPAD::download(unsigned char* buffer, BasicUI::Progress* progress_dialog,
     if (wxFileExists(m_imageFileName))
         wxRemoveFile(m_imageFileName);
     wxFile file;
-    file.Create(m_imageFileName, true, wxS_IRUSR | wxS_IWUSR | wxS_IRGRP | wxS_IWGRP | wxS_IROTH |
-                                           wxS_IWOTH);
+    file.Create(m_imageFileName, true, wxS_IRUSR | wxS_IWUSR); // the patients' data: the user's only
     // Cleared by the first failed write; a file that could not be created
     // fails every write.
     mb_imageFileComplete = true;

@@ -7,9 +7,11 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/config.h>
+#include <wx/fileconf.h>
 #include <wx/strconv.h>
 
 const char* const Prefs::SEQUENCE_PWD_KEY = "seq_pwd";
@@ -83,6 +85,17 @@ Prefs::Prefs() : Prefs(wxConfigBase::Get(), InstallationSettings().GetFactoryPas
 Prefs::Prefs(wxConfigBase* config, const wxString& factoryPassword)
     : sys_rootConfig(config), m_factoryPassword(factoryPassword)
 {
+}
+
+wxFileConfig* Prefs::CreateUserStore(const wxString& appName)
+{
+    const wxString path = wxFileConfig::GetLocalFileName(appName);
+    struct stat st;
+    if (::stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+        ::chmod(path.fn_str(), st.st_mode & 0700);
+    auto* config = new wxFileConfig(appName);
+    config->SetUmask(077); // a new file is created 0600
+    return config;
 }
 
 wxString Prefs::HashPassword(const wxString& seed, const wxString& password)

@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 class wxConfigBase;
+class wxFileConfig;
 
 class Prefs {
 public:
@@ -34,6 +35,12 @@ public:
     // together or not at all and are flushed to the store's file; false when
     // anything failed, and the previous password then still holds.
     bool setPassword(const wxString& password);
+
+    // The per-user configuration store of the program named appName
+    // (~/.<appName>), for wxConfigBase::Set. It holds the password hash, so
+    // its file is the user's only: written with mode 0600 whatever the
+    // umask, and an existing file readable by others is made private.
+    static wxFileConfig* CreateUserStore(const wxString& appName);
 
     // The hexadecimal MD5 of seed followed by password, as stored in "seq_pwd".
     static wxString HashPassword(const wxString& seed, const wxString& password);

@@ -19,6 +19,7 @@
 #include "PADController.h"
 #include "PasswordProtectionDlg.h"
 #include "STDCordaDialog.h"
+#include "UserFiles.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ void wxCordaMainFrm::OnArchiveBtnClick(wxCommandEvent&)
         return;
     }
     wxLogMessage("Saving to PAD BIN");
-    if (!wxFileName::DirExists(kPadBinFolder) && !wxFileName::Mkdir(kPadBinFolder, 0777)) {
+    if (!UserFiles::MakeFolder(kPadBinFolder)) {
         wxLogError("Failed to create PAD BIN Directory");
         return;
     }
