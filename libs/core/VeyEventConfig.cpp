@@ -1,11 +1,15 @@
 #include "VeyEventConfig.h"
 
+#include "UserFiles.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -199,11 +203,11 @@ void VeyEventConfig::load(const wxString& path)
     bool truncated = false;
     {
         wxLogNull quiet; // an unreadable file is reported by didInitialise(), not by a message
-        eventOptionsFile.reset(new wxFile);
-        if (!eventOptionsFile->Open(path, wxFile::read)) {
-            eventOptionsFile.reset();
+        // Only a regular file: a FIFO in its place would block the start for ever.
+        const int fd = UserFiles::OpenRegular(path, O_RDONLY);
+        if (fd < 0)
             return;
-        }
+        eventOptionsFile.reset(new wxFile(fd));
         const wxFileOffset length = eventOptionsFile->Length();
         size_t want = length > 0 ? static_cast<size_t>(length) : 0;
         if (length > static_cast<wxFileOffset>(MAX_FILE_BYTES)) {

@@ -47,6 +47,9 @@ public:
     VeyEventConfig& operator=(const VeyEventConfig&) = delete;
 
     bool didInitialise() const { return m_did_initialise; }
+    // True when the loaded catalogue holds at least one event entry; a file
+    // without any (empty, or not a catalogue at all) loads but is of no use.
+    bool hasEventEntries() const { return !m_firstEventByCode.empty(); }
 
     // First event entry with this device code, or nullptr.
     const VeyEventCode* findEvent(int code) const;

@@ -1,19 +1,21 @@
 #include "InstallationSettings.h"
 
+#include "UserFiles.h"
+
+#include <string>
+
 #include <wx/fileconf.h>
-#include <wx/filename.h>
-#include <wx/wfstream.h>
+#include <wx/mstream.h>
 
 const char* const InstallationSettings::DEFAULT_PATH = "Settings/installation.ini";
 
 InstallationSettings::InstallationSettings(const wxString& path)
 {
-    wxFileName name(path);
-    if (!name.FileExists())
+    // A settings file is small; anything but a regular file is not read.
+    std::string bytes;
+    if (!UserFiles::ReadRegular(path, MAX_FILE_BYTES, bytes))
         return;
-    wxFileInputStream in(name.GetFullPath());
-    if (!in.IsOk())
-        return;
+    wxMemoryInputStream in(bytes.data(), bytes.size());
     // Built from a stream, the configuration has no file to write back to.
     wxFileConfig config(in, wxConvUTF8);
     config.Read("/Password/FactoryDefault", &m_factoryPassword);

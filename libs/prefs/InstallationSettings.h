@@ -6,12 +6,16 @@
 // its keys). Nothing here is compiled into the program: a missing file or key
 // gives an empty value, and the callers treat that as "not configured".
 
+#include <cstddef>
+
 #include <wx/string.h>
 
 class InstallationSettings {
 public:
     // The file's place relative to the working directory.
     static const char* const DEFAULT_PATH;
+    // Only this much of the file is read.
+    static constexpr size_t MAX_FILE_BYTES = 64 * 1024;
 
     // Reads the file at once; the file is never written.
     explicit InstallationSettings(const wxString& path = DEFAULT_PATH);

@@ -1,5 +1,6 @@
 #include "LanguageChoice.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "AtomicFile.h"
+#include "UserFiles.h"
 
 namespace {
 
@@ -77,12 +79,16 @@ const LanguageChoiceEntry* findBySystemLanguage(int systemLanguage)
 
 wxString readOrCreate(const wxString& path, int systemLanguage)
 {
-    int fd = ::open(path.fn_str(), O_RDWR | O_CREAT, 0666);
+    // Only a regular file: a FIFO of that name would block the start for ever.
+    int fd = UserFiles::OpenRegular(path, O_RDWR | O_CREAT);
     if (fd < 0)
         return wxString();
     std::string line;
     char buf[kMaxLine];
-    ssize_t got = ::read(fd, buf, sizeof buf);
+    ssize_t got;
+    do
+        got = ::read(fd, buf, sizeof buf);
+    while (got < 0 && errno == EINTR);
     for (ssize_t i = 0; i < got; ++i) {
         if (buf[i] == '\n' || buf[i] == '\r')
             break;

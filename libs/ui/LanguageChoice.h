@@ -24,8 +24,9 @@ const LanguageChoiceEntry* findByName(const wxString& text);
 const LanguageChoiceEntry* findBySystemLanguage(int systemLanguage);
 
 // Reads the first line of "langChoice.txt" in the working directory, creating
-// the file when it does not exist, and on an empty line writes the name for
-// systemLanguage (without a line end). Returns the line read (empty on any failure).
+// the file (mode 0600) when it does not exist, and on an empty line writes the
+// name for systemLanguage (without a line end). Returns the line read (empty
+// on any failure, and when the name is anything but a regular file).
 wxString readOrCreate(const wxString& path, int systemLanguage);
 
 // Replaces the file's content with name as its one line. False on failure.

@@ -1,6 +1,8 @@
 #include "wxCordaMainFrm.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -14,6 +16,7 @@
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include "AtomicFile.h"
 #include "CordaArtProvider.h"
 #include "DeviceChangeMonitor.h"
 #include "GuiServices.h"
@@ -23,6 +26,7 @@
 #include "LogTarget.h"
 #include "PADController.h"
 #include "StartupPauses.h"
+#include "UserFiles.h"
 #include "VeyEventConfig.h"
 
 wxBEGIN_EVENT_TABLE(wxCordaMainFrm, wxFrame)
@@ -56,6 +60,7 @@ wxCordaMainFrm::wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWi
     mi_currentPage = mainPage;
     GuiServices::installOnce();
     init();
+    removeInterruptedWrites();
     checkConnections();
     // Without a catalogue there is no program: find out before any window exists.
     if (!checkVeyOptions())
@@ -104,7 +109,11 @@ void wxCordaMainFrm::init()
     mb_padTestActive = false;
     m_DARK_GREEN = wxTheColourDatabase->Find("MEDIUM FOREST GREEN");
 
-    mp_err = fopen("logFile.txt", "w");
+    // A regular file only: opening a FIFO for writing would wait for a reader.
+    const int fd = UserFiles::OpenRegular("logFile.txt", O_WRONLY | O_CREAT | O_TRUNC);
+    mp_err = fd < 0 ? nullptr : fdopen(fd, "w");
+    if (fd >= 0 && !mp_err)
+        ::close(fd);
     wxLog::SetVerbose(true);
     wxLog::SetLogLevel(wxLOG_Info);
     delete wxLog::SetActiveTarget(new LogTarget(mp_err));
@@ -153,7 +162,9 @@ bool wxCordaMainFrm::checkVeyOptions()
 
 bool wxCordaMainFrm::buildEventList()
 {
-    if (mp_eventlist->didInitialise()) {
+    if (mp_eventlist->didInitialise() && !mp_eventlist->hasEventEntries())
+        wxLogError("The event catalogue holds no event entry");
+    if (mp_eventlist->didInitialise() && mp_eventlist->hasEventEntries()) {
         mp_pc = std::make_unique<PADController>(mp_padConnection.get(), *mp_eventlist);
         mp_cacheDB = std::make_unique<IncidentCacheReader>();
         return true;
@@ -195,6 +206,25 @@ void wxCordaMainFrm::showSplashScreen()
     } while (watch.Time() < pause);
     splash->Destroy();
     wxTheApp->Yield(true);
+}
+
+void wxCordaMainFrm::removeInterruptedWrites()
+{
+    for (const char* folder : {".", "PAD BIN", "Repository"})
+        AtomicFile::RemoveLeftovers(folder);
+}
+
+void wxCordaMainFrm::warnIfWorkDirReadOnly()
+{
+    if (UserFiles::CanCreateFilesIn("."))
+        return;
+    wxLogWarning("The working directory %s is not writable", wxGetCwd());
+    wxMessageBox(wxString::Format(_("Corda ZOR cannot save anything in its working folder\n%s\n\n"
+                                    "Events, PAD memory archives and the language choice cannot be "
+                                    "saved until the folder can be written to. Please check its "
+                                    "permissions."),
+                                  wxGetCwd()),
+                 _("Warning"), wxOK | wxICON_WARNING, this);
 }
 
 void wxCordaMainFrm::CordaClose()

@@ -102,7 +102,8 @@ public:
     };
 
     // Throws CatalogueMissingError when no catalogue file exists; ends the
-    // process with a fatal error when the file found is unusable.
+    // process with a fatal error when the file found is unusable or holds no
+    // event entry.
     wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWindowID id = wxID_ANY,
                    const wxString& title = wxString(), const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize,
@@ -118,6 +119,11 @@ public:
     // The catalogue file for a locale prefix, searched in the documented order.
     static wxString findVeyOptionsFor(const wxString& localeStr);
     void showSplashScreen();
+    // Removes the temporary files of writes that a previous run could not
+    // finish, in the folders where the user's data is written.
+    static void removeInterruptedWrites();
+    // Tells the user, once, when nothing can be saved in the working directory.
+    void warnIfWorkDirReadOnly();
 
     // Closing.
     void CordaClose();

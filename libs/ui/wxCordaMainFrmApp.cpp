@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include <wx/fileconf.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "LanguageChoice.h"
+#include "Prefs.h"
 #include "wxCordaMainFrm.h"
 
 namespace {
@@ -66,8 +68,9 @@ wxString wxCordaMainFrmApp::localePrefix(const wxLocale& locale, const wxString&
 
 bool wxCordaMainFrmApp::OnInit()
 {
-    // Names the per-user configuration store (~/.CordaZOR).
+    // Names the per-user configuration store (~/.CordaZOR), private to the user.
     SetAppName("CordaZOR");
+    delete wxConfigBase::Set(Prefs::CreateUserStore(GetAppName()));
     wxInitAllImageHandlers();
     wxString forced = setUpLanguage(m_locale);
     if (checkForNewUpdates())
@@ -99,6 +102,7 @@ wxCordaMainFrm* wxCordaMainFrmApp::createMainWindow(const wxString& prefix)
     }
     frame->Centre(wxBOTH);
     frame->Show(true);
+    frame->warnIfWorkDirReadOnly();
     return frame;
 }
 

@@ -1,0 +1,146 @@
+// Start-up never hangs and never starts silently broken: files that are not
+// what they should be, a catalogue without entries, a working directory that
+// cannot be written, and temporary files of interrupted writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include "TestWorkDir.h"
+#include "WithoutWriteAccess.h"
+#include "wxCordaMainFrm.h"
+#include "wxCordaMainFrmApp.h"
+
+namespace {
+
+using Frame = wxCordaMainFrm;
+
+// Answers a message box with OK after checking its caption and that its text
+// holds a part.
+class ExpectMessageWith : public wxExpectModalBase<wxMessageDialog> {
+public:
+    ExpectMessageWith(const wxString& caption, const wxString& part) : m_caption(caption), m_part(part) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetTitle(), m_caption);
+        EXPECT_NE(dlg->GetMessage().Find(m_part), wxNOT_FOUND) << dlg->GetMessage().utf8_str().data();
+        return wxID_OK;
+    }
+
+private:
+    wxString m_caption, m_part;
+};
+
+} // namespace
+
+// FIFOs in place of the files read or written at start-up: the window comes
+// up in English with no log instead of waiting for a writer or reader that
+// never comes. CTest's time-out catches a start that would hang.
+TEST(StartupSafety, FifosInPlaceOfStartupFiles)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    unsetenv("CORDA_PAD_LINK");
+    TestWorkDir dir;
+    for (const char* name : {"langChoice.txt", "logFile.txt", "Settings/installation.ini"}) {
+        ASSERT_TRUE(wxFileName::Mkdir(wxFileName(dir.file(name)).GetPath(), 0777, wxPATH_MKDIR_FULL));
+        ASSERT_EQ(::mkfifo(dir.file(name).fn_str(), 0600), 0) << name;
+    }
+    wxLocale locale;
+    const wxString forced = wxCordaMainFrmApp::setUpLanguage(locale);
+    EXPECT_EQ(forced, "");
+    Frame* frame = wxCordaMainFrmApp::createMainWindow("en");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Welcome to Corda ZOR");
+    delete frame;
+    struct stat st;
+    ASSERT_EQ(::lstat(dir.file("langChoice.txt").fn_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
+}
+
+// A catalogue without a single event entry cannot decode anything: the start
+// ends as for an unusable catalogue, with the fatal error and a failure status.
+TEST(StartupSafetyDeathTest, CatalogueWithoutEntriesIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    std::mt19937 random(20240601);
+    std::string noise(4096, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const struct {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"empty", ""},
+        {"comments and blank lines", "#\t$Revision: 1.42 $\n# codes\n\n\n"},
+        {"random bytes", noise},
+        {"lines of the wrong shape", "event\t1\tEV_X\n\t\t\t\nnot\ta\tcatalogue\n"},
+    };
+    for (const auto& c : cases) {
+        TestWorkDir dir(false);
+        ASSERT_TRUE(dir.write("VeyOptions/en_veyoptions.conf", c.content));
+        EXPECT_EXIT(new Frame(nullptr, "en"), ::testing::ExitedWithCode(EXIT_FAILURE), "") << c.what;
+    }
+}
+
+// Nothing can be saved in a read-only working directory: the user is told
+// once, when the window comes up, and the program goes on.
+TEST(StartupSafety, ReadOnlyWorkingDirectoryIsReported)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    unsetenv("CORDA_PAD_LINK");
+    TestWorkDir dir;
+    Frame* frame = nullptr;
+    {
+        WithoutWriteAccess readOnly(dir.path());
+        wxTEST_DIALOG(frame = wxCordaMainFrmApp::createMainWindow("en"),
+                      ExpectMessageWith("Warning", "cannot save anything in its working folder"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getCurrentPage(), Frame::mainPage);
+        delete frame;
+    }
+    // A writable one: no message (an unexpected one fails the test).
+    frame = wxCordaMainFrmApp::createMainWindow("en");
+    ASSERT_NE(frame, nullptr);
+    delete frame;
+}
+
+// Temporary files of writes a previous run could not finish are removed, in
+// the folders where the user's data is written; everything else stays.
+TEST(StartupSafety, TemporariesOfInterruptedWritesAreRemoved)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    unsetenv("CORDA_PAD_LINK");
+    TestWorkDir dir;
+    const struct {
+        const char* path;
+        bool removed;
+    } files[] = {
+        {".cache.db.Qx81Zt", true},
+        {".langChoice.txt.a1b2c3", true},
+        {"PAD BIN/.12345_0.bin.Zz9Aa0", true},
+        {"Repository/.PAD1234.dat.k3J9mQ", true},
+        {"cache.db", false},
+        {"PAD BIN/12345_0.bin", false},
+        {".cache.db.tmp", false},
+        {"CordaImages/.brenlow.bmp.Qx81Zt", false}, // not a folder of the user's data
+    };
+    for (const auto& f : files)
+        ASSERT_TRUE(dir.write(f.path, "x")) << f.path;
+    auto* frame = new Frame(nullptr, "en");
+    delete frame;
+    for (const auto& f : files)
+        EXPECT_EQ(wxFileName::FileExists(dir.file(f.path)), !f.removed) << f.path;
+    EXPECT_NE(dir.read("logFile.txt").find("Removed PAD BIN/.12345_0.bin.Zz9Aa0"), std::string::npos)
+        << dir.read("logFile.txt");
+}
