@@ -81,6 +81,10 @@ wxString readOrCreate(const wxString& path, int systemLanguage)
 {
     // Only a regular file: a FIFO of that name would block the start for ever.
     int fd = UserFiles::OpenRegular(path, O_RDWR | O_CREAT);
+    // A file the user may read but not write still gives the choice.
+    const bool writable = fd >= 0;
+    if (!writable)
+        fd = UserFiles::OpenRegular(path, O_RDONLY);
     if (fd < 0)
         return wxString();
     std::string line;
@@ -97,7 +101,7 @@ wxString readOrCreate(const wxString& path, int systemLanguage)
     wxString text = wxString::FromUTF8(line.data(), line.size());
     if (text.empty() && !line.empty())
         text = wxString(line.data(), wxConvISO8859_1, line.size()); // not UTF-8: matches no name
-    if (line.empty() && got >= 0) {
+    if (writable && line.empty() && got >= 0) {
         if (const LanguageChoiceEntry* e = findBySystemLanguage(systemLanguage)) {
             std::string name = e->name;
             if (::lseek(fd, 0, SEEK_SET) == 0 && ::ftruncate(fd, 0) == 0)

@@ -2,10 +2,13 @@
 // and where the event catalogue is looked for.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <wx/intl.h>
 
 #include "LanguageChoice.h"
 #include "TestWorkDir.h"
+#include "WithoutWriteAccess.h"
 #include "wxCordaMainFrm.h"
 #include "wxCordaMainFrmApp.h"
 
@@ -60,6 +63,16 @@ TEST(LanguageFile, NamesMatchExactly)
 TEST(LanguageFile, UnwritableFolder)
 {
     EXPECT_EQ(LanguageChoice::readOrCreate("/proc/no-such-dir/langChoice.txt", wxLANGUAGE_GERMAN), "");
+}
+
+// A language file the user may read but not write still gives the choice.
+TEST(LanguageFile, ReadOnlyFileIsStillRead)
+{
+    TestWorkDir dir(false);
+    ASSERT_TRUE(dir.write("langChoice.txt", "French"));
+    ASSERT_EQ(::chmod("langChoice.txt", 0444), 0);
+    WithoutWriteAccess readOnly(dir.path());
+    EXPECT_EQ(LanguageChoice::readOrCreate("langChoice.txt", wxLANGUAGE_GERMAN), "French");
 }
 
 // A chosen language shows its translations even when the system lacks its locale.
