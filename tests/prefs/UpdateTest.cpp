@@ -25,6 +25,7 @@
 
 #include <openssl/ssl.h>
 
+#include <wx/filename.h>
 #include <wx/init.h>
 
 namespace {
@@ -69,6 +70,7 @@ private:
         char folder[] = "/tmp/corda-test-ca-XXXXXX";
         if (!::mkdtemp(folder))
             return;
+        m_folder = folder;
         const std::string d = folder;
         ca = d + "/ca.pem";
         cert = d + "/server.pem";
@@ -88,6 +90,12 @@ private:
         for (const std::string& command : commands)
             ok = ok && std::system((command + " >/dev/null 2>&1").c_str()) == 0;
     }
+    ~TestCertificates()
+    {
+        if (!m_folder.empty())
+            wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
+    }
+    wxString m_folder;
 };
 
 // A one-thread HTTP (or, with certificates, HTTPS) server on 127.0.0.1. It
