@@ -350,7 +350,8 @@ TEST_F(WFDBTest, WritingFailuresLeaveNothing)
         }
     }
     EXPECT_TRUE(entries(dir.path()).empty());
-    EXPECT_EQ(writeRecord(wxString::FromUTF8("R\xc3\xbc_-~9"), {{1}}), 0) << "letters beyond ASCII, digits, '_', '-', '~'";
+    EXPECT_EQ(writeRecord(wxString::FromUTF8("R\xc3\xbc_-~9"), {{1}}), 0)
+        << "letters beyond ASCII, digits, '_', '-', '~'";
 }
 
 // Records from elsewhere: what a valid header of other WFDB software may
