@@ -9,6 +9,7 @@
 #include "VeyEventConfig.h"
 #include "WFDBWrapper.h"
 
+#include <algorithm>
 #include <vector>
 #include <wx/file.h>
 #include <wx/intl.h>
@@ -354,22 +355,24 @@ int Incident::loadFromRepository(const wxString& record)
             wxLogError("openFile fail");
             return nsig;
         }
-        const long frames = wrapper.getNumSamples();
+        const size_t frames = static_cast<size_t>(std::max(0L, wrapper.getNumSamples()));
         if (nsig == 1 || nsig == 2) {
-            wxMemoryBuffer& ecg = ecgMemory();
-            wxMemoryBuffer* icg = nsig == 2 ? &icgMemory() : nullptr;
-            if (frames > 0) {
-                ecg.SetBufSize(static_cast<size_t>(frames));
+            // The header's count is no larger than the signal file (openFile checks).
+            wxMemoryBuffer& ecgBuffer = ecgMemory();
+            char* ecg = static_cast<char*>(ecgBuffer.GetWriteBuf(frames));
+            wxMemoryBuffer* icgBuffer = nsig == 2 ? &icgMemory() : nullptr;
+            char* icg = icgBuffer ? static_cast<char*>(icgBuffer->GetWriteBuf(frames)) : nullptr;
+            size_t read = 0;
+            for (; read < frames && wrapper.readVec() >= 1; ++read) {
+                ecg[read] = static_cast<char>(wrapper.getSample(0));
                 if (icg)
-                    icg->SetBufSize(static_cast<size_t>(frames));
+                    icg[read] = static_cast<char>(wrapper.getSample(1));
             }
-            for (long i = 0; i < frames; ++i) {
-                if (wrapper.readVec() < 1)
-                    return nsig == 1 ? -2 : -3;
-                ecg.AppendByte(static_cast<char>(wrapper.getSample(0)));
-                if (icg)
-                    icg->AppendByte(static_cast<char>(wrapper.getSample(1)));
-            }
+            ecgBuffer.UngetWriteBuf(read);
+            if (icgBuffer)
+                icgBuffer->UngetWriteBuf(read);
+            if (read < frames)
+                return nsig == 1 ? -2 : -3;
         }
     }
 

@@ -107,15 +107,17 @@ struct WFDBWrapper::InputGroup {
     size_t length = 0;
     bool next(signed char& out)
     {
-        if (!ByteOrder::fits(length, pos, 1)) {
-            const ssize_t n = file.Read(buffer.data(), buffer.size());
-            if (n <= 0)
-                return false;
-            length = static_cast<size_t>(n);
-            pos = 0;
-        }
+        if (!ByteOrder::fits(length, pos, 1) && !refill())
+            return false;
         out = static_cast<signed char>(buffer[pos++]);
         return true;
+    }
+    bool refill()
+    {
+        const ssize_t n = file.Read(buffer.data(), buffer.size());
+        pos = 0;
+        length = n > 0 ? static_cast<size_t>(n) : 0;
+        return length > 0;
     }
 };
 
@@ -339,6 +341,7 @@ int WFDBWrapper::openFile(const wxString& record)
         m_inSamp[s] = info.initval;
         m_inRemaining[s] = info.nsamp;
         m_inChecksum[s] = static_cast<uint32_t>(info.cksum);
+        mp_inGroupOf[s] = m_inGroups[info.group].get();
         m_vector[s] = 0;
     }
     m_nisig = nsig;
@@ -350,7 +353,7 @@ int WFDBWrapper::readVec()
     int stat = m_nisig;
     for (int s = 0; s < m_nisig; ++s) {
         signed char dif = 0;
-        if (m_inGroups[m_siarray[s].group]->next(dif)) {
+        if (mp_inGroupOf[s]->next(dif)) {
             // Wraps like the 32-bit sum it is; a hostile file cannot overflow it.
             m_inSamp[s] = static_cast<int>(static_cast<uint32_t>(m_inSamp[s]) + static_cast<uint32_t>(dif));
         } else if (m_inRemaining[s] > 0) {
@@ -363,6 +366,8 @@ int WFDBWrapper::readVec()
         if (m_inRemaining[s] >= 0 && --m_inRemaining[s] == 0 && (m_inChecksum[s] & 0xffff) != 0 && stat >= 0)
             stat = -4;
     }
+    if (stat >= 0)
+        return stat;
     switch (stat) {
     case -1:
         return END_OF_DATA;
@@ -371,11 +376,7 @@ int WFDBWrapper::readVec()
     case -4:
         return CHECKSUM_ERROR;
     default:
-        return stat < 0 ? UNDEFINED_ERROR : stat;
+        return UNDEFINED_ERROR;
     }
 }
 
-int WFDBWrapper::getSample(int signal) const
-{
-    return signal >= 0 && signal < MAX_SIGNALS ? m_vector[signal] : 0;
-}

@@ -97,7 +97,7 @@ public:
     // UNDEFINED_ERROR.
     int readVec();
     // One value of the frame read last (0 for a signal out of range).
-    int getSample(int signal) const;
+    int getSample(int signal) const { return signal >= 0 && signal < MAX_SIGNALS ? m_vector[signal] : 0; }
 
 protected:
     // The local time written as the record's base time; tests replace it.
@@ -128,6 +128,7 @@ private:
     // Input: the record being read.
     WFDBHeader m_in;
     std::vector<std::unique_ptr<InputGroup>> m_inGroups;
+    InputGroup* mp_inGroupOf[MAX_SIGNALS] = {}; // the file of each signal
     int m_nisig = 0;
     int m_inSamp[MAX_SIGNALS] = {};
     long long m_inRemaining[MAX_SIGNALS] = {};
