@@ -34,7 +34,9 @@ public:
     static constexpr double AED_SAMPLE_FREQ = 170.66;
     // Signal descriptions, translated when a header is written, so the header
     // holds them in the installation's language.
+    // TRANSLATORS: the description of the ECG signal in a saved record's file header
     static constexpr const char* ECG_DESCRIPTION = wxTRANSLATE("KVL AED Trace");
+    // TRANSLATORS: the description of the impedance (ICG) signal in a saved record's file header
     static constexpr const char* ICG_DESCRIPTION = wxTRANSLATE("KVL AED ICG Trace");
     static constexpr const char* ECG_UNITS = "mV";
     static constexpr const char* ICG_UNITS = "ohms";

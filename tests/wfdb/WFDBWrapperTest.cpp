@@ -6,6 +6,7 @@
 #include "TestWorkDir.h"
 #include "WFDBWrapper.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <vector>
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/translation.h>
 #include <wx/log.h>
 
 namespace {
@@ -138,6 +141,31 @@ TEST_F(WFDBTest, HeaderText)
     EXPECT_EQ(dir.read("PAD12345678120315093005.header"),
               "PAD12345678120315093005 1 170.66 38400 14:05:09 13/12/2026\r\n"
               "PAD12345678120315093005.dat 8 43(0)/mV 8 127 100 -26624 0 KVL AED Trace\r\n");
+}
+
+// The descriptions are written in the installation's language; numbers stay
+// in the format's notation whatever the locale.
+TEST_F(WFDBTest, DescriptionsInTheInstallationsLanguage)
+{
+    FixedClock clock(2026, 12, 13, 14, 5, 9);
+    wxInitializer toolkit; // the catalogue loader asks the application's paths
+    ASSERT_TRUE(toolkit.IsOk());
+    // Where the system has a German locale, its decimal comma is in force too.
+    const bool germanNumbers = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->SetLanguage("de");
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(StageDir() + "/Translation");
+    const bool loaded = translations->AddCatalog("zormsgs");
+    const int written = writeRecord("R", {{1}, {2}});
+    wxTranslations::Set(nullptr);
+    std::setlocale(LC_ALL, "C");
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(written, 0);
+    std::printf("(German decimal comma %s)\n", germanNumbers ? "in force" : "not available here");
+    EXPECT_EQ(dir.read("R.header"), "R 2 170.66 1 14:05:09 13/12/2026\r\n"
+                                    "R.dat 8 43(0)/mV 8 127 1 1 0 KVL AED Kurve\r\n"
+                                    "R.dat 8 194.028(0)/ohms 8 127 2 2 0 KVL AED ICG-Kurve\r\n");
 }
 
 // The checksum is the sum of the rebuilt samples as a signed 16-bit number.
