@@ -4,9 +4,12 @@
 #include "BPFilter.h"
 #include "BasicUI.h"
 #include "ByteOrder.h"
+#include "StagedFiles.h"
 #include "VeyEventCode.h"
 #include "VeyEventConfig.h"
+#include "WFDBWrapper.h"
 
+#include <algorithm>
 #include <vector>
 #include <wx/file.h>
 #include <wx/intl.h>
@@ -23,6 +26,13 @@ const size_t SpeechCapacity = 1228800;
 const size_t FilterProgressStep = 16384;
 // A check-patient prompt this close (in samples) to the first displayed event replaces it.
 const long long CheckPatientWindow = 200;
+// The ICG channel's gain in the signal record: ADC units per ohm.
+const float IcgGain = 194.0276f;
+const int AdcZero = 127;
+// Event files are read this far at most (1.6 million records).
+const size_t MaxEventFileSize = 16 * 1024 * 1024;
+// Audio files are copied through a buffer of this size.
+const size_t CopyBufferSize = 256 * 1024;
 } // namespace
 
 Incident::Incident(const VeyEventConfig& codes, const wxString& recordName)
@@ -208,4 +218,214 @@ int Incident::convertAudioData()
 wxString Incident::auCacheFileName() const
 {
     return m_auFileName.IsOk() ? m_auFileName.GetFullPath() : wxString();
+}
+
+bool Incident::stageEventFile(StagedFiles& files, const wxString& record) const
+{
+    std::vector<unsigned char> bytes(m_evt_array->size() * SectorEvent::RECORD_SIZE);
+    unsigned char* p = bytes.data();
+    for (const SectorEvent& e : *m_evt_array) {
+        ByteOrder::write_u16be(p, static_cast<uint16_t>(e.getCode()));
+        ByteOrder::write_u32be(p + 2, static_cast<uint32_t>(e.getParam()));
+        ByteOrder::write_u32be(p + 6, static_cast<uint32_t>(e.getSamps()));
+        p += SectorEvent::RECORD_SIZE;
+    }
+    wxFile* file = files.create(record + EVENT_EXT);
+    if (!file || file->Write(bytes.data(), bytes.size()) != bytes.size()) {
+        wxLogError("Couldn't write the event file %s", record + EVENT_EXT);
+        return false;
+    }
+    return true;
+}
+
+// 0 without audio, 1 when the audio was staged, -4 / -5 when it could not be
+// copied / moved.
+int Incident::stageAudio(StagedFiles& files, const wxString& record) const
+{
+    if (!m_auFileName.IsOk())
+        return 0;
+    const int failure = m_isLoadedAu ? -4 : -5;
+    wxFile source;
+    wxFile* target = nullptr;
+    bool ok = source.Open(m_auFileName.GetFullPath()) && (target = files.create(record + AUDIO_AU_EXT)) != nullptr;
+    std::vector<char> buffer(CopyBufferSize);
+    while (ok) {
+        const ssize_t got = source.Read(buffer.data(), buffer.size());
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        ok = target->Write(buffer.data(), static_cast<size_t>(got)) == static_cast<size_t>(got);
+    }
+    if (!ok) {
+        wxLogError(m_isLoadedAu ? "Couldn't copy the audio file %s" : "Couldn't move the audio file %s",
+                   m_auFileName.GetFullPath());
+        return failure;
+    }
+    return 1;
+}
+
+int Incident::saveToRepository(const wxString& record)
+{
+    wxLogMessage("Saving to repository");
+    const wxString& repository = WFDBWrapper::REPOSITORY;
+    // The records are the user's patients' data: the folder is the user's alone.
+    if (!wxDirExists(repository) && !wxFileName::Mkdir(repository, 0700)) {
+        wxLogError("Failed to create Repository Directory");
+        return -1;
+    }
+    if (!m_ecg_data || !m_evt_array)
+        return -1;
+    const size_t frames = m_ecg_data->GetDataLen();
+    const bool twoSignals = static_cast<bool>(m_icg_data);
+    if (twoSignals && m_icg_data->GetDataLen() != frames) {
+        wxLogError("The ICG data (%zu samples) and the ECG data (%zu samples) differ in length",
+                   m_icg_data->GetDataLen(), frames);
+        return -1;
+    }
+
+    // Every file is written under a temporary name first; the header, written
+    // last, completes the record when all are put in place.
+    StagedFiles files(repository);
+    int audio = 0;
+    {
+        WFDBWrapper wrapper;
+        wrapper.setOutput(files);
+        const wxString sigFile = record + WFDBWrapper::SIG_EXT;
+        const int created = twoSignals ? wrapper.CreateEIFile(record, sigFile, IcgGain, AdcZero)
+                                       : wrapper.CreateFileA(record, sigFile, AdcZero);
+        if (created < 0) {
+            wxLogError("Couldn't create WFDB : %d", created);
+            return -3;
+        }
+        const unsigned char* ecg = static_cast<const unsigned char*>(m_ecg_data->GetData());
+        const unsigned char* icg = twoSignals ? static_cast<const unsigned char*>(m_icg_data->GetData()) : nullptr;
+        bool written = true;
+        for (size_t i = 0; i < frames && written; ++i) {
+            wrapper.writeSample(0, ecg[i]);
+            if (icg)
+                wrapper.writeSample(1, icg[i]);
+            written = wrapper.flush() >= 0;
+        }
+        if (!written) {
+            wxLogError("Couldn't write the WFDB signal file %s", sigFile);
+            return -3;
+        }
+        if (!stageEventFile(files, record))
+            return -1;
+        audio = stageAudio(files, record);
+        if (audio < 0)
+            return audio;
+        if (!wrapper.close(record))
+            return -3;
+    }
+
+    if (!files.commit()) {
+        const wxString failed = files.failedName();
+        if (failed == record + WFDBWrapper::HEADER_EXT)
+            wxLogError("Failed rename1");
+        else if (failed == record + WFDBWrapper::SIG_EXT)
+            wxLogError("Failed rename2");
+        else if (failed == record + AUDIO_AU_EXT)
+            return m_isLoadedAu ? -4 : -5;
+        return -1;
+    }
+    if (audio == 0)
+        return 0;
+
+    wxFileName target(files.targetPath(record + AUDIO_AU_EXT));
+    target.MakeAbsolute();
+    wxFileName source(m_auFileName);
+    source.MakeAbsolute();
+    if (!m_isLoadedAu && source != target && !wxRemoveFile(source.GetFullPath()))
+        wxLogWarning("Couldn't remove the moved audio file %s", source.GetFullPath());
+    m_auFileName = target;
+    m_isLoadedAu = true;
+    return 4;
+}
+
+int Incident::loadFromRepository(const wxString& record)
+{
+    wxLogMessage("Loading from repository");
+    clearMemory();
+    {
+        WFDBWrapper wrapper;
+        const int nsig = wrapper.openFile(record);
+        if (nsig < 0) {
+            wxLogError("openFile fail");
+            return nsig;
+        }
+        const size_t frames = static_cast<size_t>(std::max(0L, wrapper.getNumSamples()));
+        if (nsig == 1 || nsig == 2) {
+            // The header's count is no larger than the signal file (openFile checks).
+            wxMemoryBuffer& ecgBuffer = ecgMemory();
+            char* ecg = static_cast<char*>(ecgBuffer.GetWriteBuf(frames));
+            wxMemoryBuffer* icgBuffer = nsig == 2 ? &icgMemory() : nullptr;
+            char* icg = icgBuffer ? static_cast<char*>(icgBuffer->GetWriteBuf(frames)) : nullptr;
+            size_t read = 0;
+            for (; read < frames && wrapper.readVec() >= 1; ++read) {
+                ecg[read] = static_cast<char>(wrapper.getSample(0));
+                if (icg)
+                    icg[read] = static_cast<char>(wrapper.getSample(1));
+            }
+            ecgBuffer.UngetWriteBuf(read);
+            if (icgBuffer)
+                icgBuffer->UngetWriteBuf(read);
+            if (read < frames)
+                return nsig == 1 ? -2 : -3;
+        }
+    }
+
+    const wxString folder = wxFileName(WFDBWrapper::findFilePath("header", record)).GetPath();
+    const wxString eventPath = wxFileName(folder, record + EVENT_EXT).GetFullPath();
+    if (!wxFileExists(eventPath))
+        return -3;
+    readEventFile(eventPath);
+
+    const wxFileName audio(folder, record + AUDIO_AU_EXT);
+    if (!audio.FileExists())
+        return 3;
+    if (m_auFileName.IsOk()) {
+        wxLogMessage("Had to clear auFilename unexpectedly");
+        m_auFileName.Clear();
+    }
+    m_auFileName = audio;
+    m_isLoadedAu = true;
+    return 1;
+}
+
+void Incident::readEventFile(const wxString& path)
+{
+    ArrayOfSectorEvents& events = evtArray();
+    wxFile file;
+    std::vector<unsigned char> bytes;
+    wxFileOffset length = 0;
+    if (!file.Open(path))
+        wxLogWarning("Couldn't read the event file %s", path);
+    else if ((length = file.Length()) > 0) {
+        bytes.resize(std::min(static_cast<size_t>(length), MaxEventFileSize));
+        const ssize_t got = file.Read(bytes.data(), bytes.size());
+        bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    const size_t size = bytes.size();
+    events.reserve(size / SectorEvent::RECORD_SIZE);
+    for (size_t offset = 0; offset < size; offset += SectorEvent::RECORD_SIZE) {
+        uint16_t code;
+        int32_t param, samps;
+        if (!ByteOrder::read_u16be(bytes.data(), size, offset, code)) {
+            wxLogWarning("No read code");
+            break;
+        }
+        if (!ByteOrder::read_i32be(bytes.data(), size, offset + 2, param)) {
+            wxLogWarning("No read param");
+            break;
+        }
+        if (!ByteOrder::read_i32be(bytes.data(), size, offset + 6, samps)) {
+            wxLogWarning("No read samps");
+            break;
+        }
+        events.emplace_back(code, param, samps);
+    }
+    if (static_cast<wxFileOffset>(events.size() * SectorEvent::RECORD_SIZE) != length)
+        wxLogWarning("Didn't retrieve all incidents from file");
 }

@@ -8,6 +8,12 @@
 // band-pass filtered ECG as 32-bit signed big-endian integers, no header, one
 // per input sample from sample 88 on (the filter's delay); its length / 4 is
 // the trace length.
+//
+// A saved incident is a record R in "Repository": R.header and R.dat, the WFDB
+// signal record (see libs/wfdb); R.evt, the raw event records one after the
+// other, 10 bytes each (code 16-bit unsigned, parameter 32-bit, time stamp
+// 32-bit, all big-endian, see SectorEvent.h), no header, so its size is a
+// multiple of 10; and R.au, the voice recording in AU format, when there is one.
 
 #include "SectorEvent.h"
 #include "VeyEvent.h"
@@ -17,6 +23,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+class StagedFiles;
 class VeyEventConfig;
 
 class Incident {
@@ -63,11 +70,32 @@ public:
     int convertAudioData();
     // Full path of the audio file, or empty when there is none.
     wxString auCacheFileName() const;
+
+    // Writes the record R into "Repository" (created, private to the user,
+    // when missing): the signal record, the event file and, when the incident
+    // has audio, R.au, copied when it came from the repository, else moved.
+    // All files are put in place together, the header last, or none is.
+    // 4 when the record and its audio were written, 0 for a record without
+    // audio; -1 no repository folder, no ECG data or raw events, or a file
+    // not put in place; -3 the signal record could not be created or written;
+    // -4 / -5 the audio could not be copied / moved. Afterwards the audio file
+    // is R.au and counts as the repository's, so a second save copies it.
+    int saveToRepository(const wxString& record);
+    // Reads the record R, the header found along the WFDB search path and the
+    // other files beside it: 1 with audio, 3 without. Failures: the negative
+    // code of WFDBWrapper::openFile; -2 (one signal) or -3 (two) when the
+    // samples cannot be read; -3 when there is no event file (the signals stay
+    // loaded). An event file whose size is not a multiple of 10 loses its last
+    // partial record, with a warning.
+    int loadFromRepository(const wxString& record);
     const wxFileName& auFile() const { return m_auFileName; }
     bool isLoadedAu() const { return m_isLoadedAu; }
 
 private:
     void removeCacheFiles() const;
+    bool stageEventFile(StagedFiles& files, const wxString& record) const;
+    int stageAudio(StagedFiles& files, const wxString& record) const;
+    void readEventFile(const wxString& path);
 
     const VeyEventConfig& m_availableCodes;
     bool m_isLoadedAu = false;
