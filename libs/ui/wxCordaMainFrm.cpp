@@ -9,12 +9,12 @@
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/splash.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include "CordaArtProvider.h"
+#include "CordaMessageBox.h"
 #include "DeviceChangeMonitor.h"
 #include "GuiServices.h"
 #include "Incident.h"
@@ -164,7 +164,7 @@ bool wxCordaMainFrm::buildEventList()
     // Nothing is saved or cleaned up; the process ends at once, failing.
     const wxString text = "Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again";
     wxLogError("%s", text);
-    wxMessageBox(text, "Fatal Error", wxOK | wxICON_ERROR);
+    CordaMessageBox(text, "Fatal Error", wxOK | wxICON_ERROR);
     std::_Exit(EXIT_FAILURE);
 }
 

@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "CordaMessageBox.h"
 #include "LanguageChoice.h"
+#include "StockButtonLabels.h"
 #include "wxCordaMainFrm.h"
 
 namespace {
@@ -49,6 +50,9 @@ wxString wxCordaMainFrmApp::setUpLanguage(wxLocale& locale)
         locale.AddCatalog(kCatalogue);
         locale.AddCatalog("wxstd");
     }
+    // Yes, No, OK and Cancel in the chosen language, also where the system
+    // lacks its locale (GTK would label them for the system's locale).
+    StockButtonLabels::followProgramLanguage();
     return forced;
 }
 
@@ -94,7 +98,7 @@ wxCordaMainFrm* wxCordaMainFrmApp::createMainWindow(const wxString& prefix)
     try {
         frame = new wxCordaMainFrm(nullptr, prefix, wxID_ANY, title);
     } catch (const CatalogueMissingError& e) {
-        wxMessageBox(wxString::FromUTF8(e.what()), _("Message"), wxOK | wxCENTRE);
+        CordaMessageBox(wxString::FromUTF8(e.what()), _("Message"), wxOK | wxCENTRE);
         return nullptr;
     }
     frame->Centre(wxBOTH);

@@ -7,13 +7,13 @@
 #include <wx/combobox.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "CordaArtProvider.h"
+#include "CordaMessageBox.h"
 #include "FSTCanvas.h"
 #include "MyStaticBitmap.h"
 
@@ -352,6 +352,6 @@ void wxCordaMainFrm::OnBackClick(wxCommandEvent& event)
 
 void wxCordaMainFrm::showGenericCommsError()
 {
-    wxMessageBox(_("Check all connections and select option again"), _("Communications Error"),
-                 wxOK | wxICON_ERROR, this);
+    CordaMessageBox(_("Check all connections and select option again"), _("Communications Error"),
+                    wxOK | wxICON_ERROR, this);
 }

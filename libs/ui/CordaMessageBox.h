@@ -1,0 +1,28 @@
+#pragma once
+// The program's message boxes. Use CordaMessageBox wherever wxMessageBox would
+// be used: same arguments, same results (wxOK, wxYES, wxNO or wxCANCEL).
+//
+// It shows the toolkit's generic message dialog (wxGenericMessageDialog), not
+// the native one: GTK 3's native message dialog draws no information,
+// warning, error or question icon, whatever the icon theme, while the generic
+// dialog draws the standard icons of the toolkit's art provider. Its buttons
+// carry the standard labels in the program's language (StockButtonLabels).
+//
+// Tests answer these boxes with wx/testing.h expectations on
+// wxGenericMessageDialog (GetMessage(), GetCaption(), GetMessageDialogStyle()).
+
+#include <wx/defs.h>
+#include <wx/msgdlg.h>
+#include <wx/string.h>
+
+class wxWindow;
+
+// Like wxMessageBox: without an icon flag the box gets the question icon when
+// it has Yes and No buttons, the information icon otherwise (wxICON_NONE for
+// none). Modal; parent may be null (then the application's top window).
+int CordaMessageBox(const wxString& message, const wxString& caption = wxMessageBoxCaptionStr,
+                    long style = wxOK | wxCENTRE, wxWindow* parent = nullptr);
+
+// The dialog style CordaMessageBox uses for style: the default icon added,
+// wxICON_NONE taken away.
+long CordaMessageBoxStyle(long style);
