@@ -1,19 +1,32 @@
 #include "CordaMessageBox.h"
 
-#include <wx/generic/msgdlgg.h>
+#include <wx/intl.h>
 
-long CordaMessageBoxStyle(long style)
+namespace {
+
+// wxMessageBox's default icon; the generic dialog knows no wxICON_NONE.
+long withDefaultIcon(long style)
 {
     if (style & wxICON_NONE)
-        return style & ~wxICON_NONE; // the generic dialog knows no such icon: no icon flag at all
+        return style & ~wxICON_NONE;
     if (!(style & wxICON_MASK))
         style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
     return style;
 }
 
+} // namespace
+
+CordaMessageDialog::CordaMessageDialog(wxWindow* parent, const wxString& message, const wxString& caption,
+                                       long style)
+    : wxGenericMessageDialog(parent, message, caption, withDefaultIcon(style))
+{
+    SetYesNoCancelLabels(_("Yes"), _("No"), _("Cancel"));
+    SetOKLabel(_("OK"));
+}
+
 int CordaMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)
 {
-    wxGenericMessageDialog dialog(parent, message, caption, CordaMessageBoxStyle(style));
+    CordaMessageDialog dialog(parent, message, caption, style);
     switch (dialog.ShowModal()) {
     case wxID_OK: return wxOK;
     case wxID_YES: return wxYES;

@@ -6,10 +6,11 @@
 // the native one: GTK 3's native message dialog draws no information,
 // warning, error or question icon, whatever the icon theme, while the generic
 // dialog draws the standard icons of the toolkit's art provider. Its buttons
-// carry the standard labels in the program's language (StockButtonLabels).
+// read Yes, No, Cancel and OK in the program's words, as in its other dialogs.
 //
 // Tests answer these boxes with wx/testing.h expectations on
-// wxGenericMessageDialog (GetMessage(), GetCaption(), GetMessageDialogStyle()).
+// wxGenericMessageDialog (GetMessage(), GetCaption(), GetMessageDialogStyle());
+// see tests/support/MessageBoxTesting.h.
 
 #include <wx/defs.h>
 #include <wx/msgdlg.h>
@@ -23,6 +24,8 @@ class wxWindow;
 int CordaMessageBox(const wxString& message, const wxString& caption = wxMessageBoxCaptionStr,
                     long style = wxOK | wxCENTRE, wxWindow* parent = nullptr);
 
-// The dialog style CordaMessageBox uses for style: the default icon added,
-// wxICON_NONE taken away.
-long CordaMessageBoxStyle(long style);
+// The dialog CordaMessageBox shows.
+class CordaMessageDialog : public wxGenericMessageDialog {
+public:
+    CordaMessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, long style);
+};

@@ -47,8 +47,10 @@ wxString wxCordaMainFrmApp::setUpLanguage(wxLocale& locale)
     wxLocale::AddCatalogLookupPathPrefix("Translation");
     {
         wxLogNull quiet; // a missing catalogue only leaves the texts in English
-        locale.AddCatalog(kCatalogue);
+        // The catalogue added last is asked first: the program's own words win
+        // where the toolkit's catalogue has the same text ("OK" is "Ok" there).
         locale.AddCatalog("wxstd");
+        locale.AddCatalog(kCatalogue);
     }
     // Yes, No, OK and Cancel in the chosen language, also where the system
     // lacks its locale (GTK would label them for the system's locale).
