@@ -8,19 +8,10 @@
 // Yes, No and Cancel stay in English. followProgramLanguage() makes GTK take
 // these labels from the program's catalogues (the toolkit's "wxstd" catalogue
 // holds them), so every button follows the chosen language.
-
-#include <string>
-
-#include <wx/string.h>
 namespace StockButtonLabels {
 
 // Call once the catalogues are loaded and before buttons are created; calling
 // it again does no harm.
 void followProgramLanguage();
-
-// Converts between the toolkit's mnemonic marks ("&Yes", "&&" for an
-// ampersand) and GTK's ("_Yes", "__" for an underscore).
-wxString fromGtk(const char* label);
-std::string toGtk(const wxString& label);
 
 } // namespace StockButtonLabels
