@@ -11,13 +11,13 @@
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/splash.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include "AtomicFile.h"
 #include "CordaArtProvider.h"
+#include "CordaMessageBox.h"
 #include "DeviceChangeMonitor.h"
 #include "GuiServices.h"
 #include "Incident.h"
@@ -175,7 +175,7 @@ bool wxCordaMainFrm::buildEventList()
     // Nothing is saved or cleaned up; the process ends at once, failing.
     const wxString text = "Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again";
     wxLogError("%s", text);
-    wxMessageBox(text, "Fatal Error", wxOK | wxICON_ERROR);
+    CordaMessageBox(text, "Fatal Error", wxOK | wxICON_ERROR);
     std::_Exit(EXIT_FAILURE);
 }
 
@@ -219,12 +219,12 @@ void wxCordaMainFrm::warnIfWorkDirReadOnly()
     if (UserFiles::CanCreateFilesIn("."))
         return;
     wxLogWarning("The working directory %s is not writable", wxGetCwd());
-    wxMessageBox(wxString::Format(_("Corda ZOR cannot save anything in its working folder\n%s\n\n"
-                                    "Events, PAD memory archives and the language choice cannot be "
-                                    "saved until the folder can be written to. Please check its "
-                                    "permissions."),
-                                  wxGetCwd()),
-                 _("Warning"), wxOK | wxICON_WARNING, this);
+    CordaMessageBox(wxString::Format(_("Corda ZOR cannot save anything in its working folder\n%s\n\n"
+                                       "Events, PAD memory archives and the language choice cannot be "
+                                       "saved until the folder can be written to. Please check its "
+                                       "permissions."),
+                                     wxGetCwd()),
+                    _("Warning"), wxOK | wxICON_WARNING, this);
 }
 
 void wxCordaMainFrm::CordaClose()

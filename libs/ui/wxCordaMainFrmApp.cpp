@@ -4,11 +4,12 @@
 
 #include <wx/fileconf.h>
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "CordaMessageBox.h"
 #include "LanguageChoice.h"
 #include "Prefs.h"
+#include "StockButtonLabels.h"
 #include "wxCordaMainFrm.h"
 
 namespace {
@@ -48,9 +49,14 @@ wxString wxCordaMainFrmApp::setUpLanguage(wxLocale& locale)
     wxLocale::AddCatalogLookupPathPrefix("Translation");
     {
         wxLogNull quiet; // a missing catalogue only leaves the texts in English
-        locale.AddCatalog(kCatalogue);
+        // The catalogue added last is asked first: the program's own words win
+        // where the toolkit's catalogue has the same text ("OK" is "Ok" there).
         locale.AddCatalog("wxstd");
+        locale.AddCatalog(kCatalogue);
     }
+    // Yes, No, OK and Cancel in the chosen language, also where the system
+    // lacks its locale (GTK would label them for the system's locale).
+    StockButtonLabels::followProgramLanguage();
     return forced;
 }
 
@@ -97,7 +103,7 @@ wxCordaMainFrm* wxCordaMainFrmApp::createMainWindow(const wxString& prefix)
     try {
         frame = new wxCordaMainFrm(nullptr, prefix, wxID_ANY, title);
     } catch (const CatalogueMissingError& e) {
-        wxMessageBox(wxString::FromUTF8(e.what()), _("Message"), wxOK | wxCENTRE);
+        CordaMessageBox(wxString::FromUTF8(e.what()), _("Message"), wxOK | wxCENTRE);
         return nullptr;
     }
     frame->Centre(wxBOTH);

@@ -6,12 +6,12 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
 #include "AtomicFile.h"
+#include "CordaMessageBox.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "IncidentItem.h"
@@ -89,8 +89,8 @@ void wxCordaMainFrm::OnViewDownloadClick(wxCommandEvent&)
 {
     long row = mp_incidentList->GetFirstSelected();
     if (row < 0) {
-        wxMessageBox(_("Please select a single event to view"), _("Selection Error"),
-                     wxOK | wxICON_EXCLAMATION, this);
+        CordaMessageBox(_("Please select a single event to view"), _("Selection Error"),
+                        wxOK | wxICON_EXCLAMATION, this);
         return;
     }
     retrieveAndView(int(row));
@@ -186,19 +186,19 @@ void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
     if (result == KVLPAD::SUCCESS) {
         SetStatusText(_("Erase Succeeded"), 0);
         SetStatusText(wxString(), 1);
-        wxMessageBox(_("Events successfully erased"), _("Erase Status"), wxOK | wxICON_INFORMATION, this);
+        CordaMessageBox(_("Events successfully erased"), _("Erase Status"), wxOK | wxICON_INFORMATION, this);
     } else if (result == KVLPAD::COMMS_FAIL) {
         SetStatusText(_("Erase action incomplete"), 0);
-        wxMessageBox(_("The erase action was interrupted and is incomplete.") + "\n\n" +
-                         _("It is important that the device is successfully erased before re-use.") + "\n" +
-                         _("Please check connections and try again."),
-                     _("Communications Error"), wxOK | wxICON_EXCLAMATION, this);
+        CordaMessageBox(_("The erase action was interrupted and is incomplete.") + "\n\n" +
+                            _("It is important that the device is successfully erased before re-use.") + "\n" +
+                            _("Please check connections and try again."),
+                        _("Communications Error"), wxOK | wxICON_EXCLAMATION, this);
     } else {
         SetStatusText(_("Erase Error"), 0);
-        wxMessageBox(_("A device error occurred while erasing the memory") + "\n" +
-                         _("If this problem persists, device service may be required.") + "\n\n" +
-                         _("DO NOT USE PAD UNTIL SUCCESSFULLY ERASED"),
-                     _("Erase Error"), wxOK | wxICON_ERROR, this);
+        CordaMessageBox(_("A device error occurred while erasing the memory") + "\n" +
+                            _("If this problem persists, device service may be required.") + "\n\n" +
+                            _("DO NOT USE PAD UNTIL SUCCESSFULLY ERASED"),
+                        _("Erase Error"), wxOK | wxICON_ERROR, this);
     }
 
     mp_archiveBtn->Disable();
@@ -220,7 +220,7 @@ void wxCordaMainFrm::eraseCounterUpdate(wxTimerEvent&)
 void wxCordaMainFrm::OnArchiveBtnClick(wxCommandEvent&)
 {
     if (!mp_pc || mp_pc->getList().empty()) {
-        wxMessageBox(_("Not available"), _("Save") + " " + _("Warning"), wxOK | wxICON_INFORMATION, this);
+        CordaMessageBox(_("Not available"), _("Save") + " " + _("Warning"), wxOK | wxICON_INFORMATION, this);
         return;
     }
     wxLogMessage("Saving to PAD BIN");
@@ -236,16 +236,16 @@ void wxCordaMainFrm::OnArchiveBtnClick(wxCommandEvent&)
     const wxString image = KVLPAD::GetTmpDir() + wxFILE_SEP_PATH + serial + ".bin";
     if (!wxFileName::FileExists(image)) {
         wxLogError("Error - file does not exist");
-        wxMessageBox(_("File ") + image + _(" does not exist.") + "\n" + _("Cannot complete save all"),
-                     _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
+        CordaMessageBox(_("File ") + image + _(" does not exist.") + "\n" + _("Cannot complete save all"),
+                        _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
         return;
     }
     // A download that could not store every byte must not be archived as if whole.
     if (!mp_padConnection->isImageFileComplete()) {
         wxLogError("Memory image %s is incomplete", image);
-        wxMessageBox(_("The memory image of the last download is incomplete.") + "\n" +
-                         _("Cannot complete save all"),
-                     _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
+        CordaMessageBox(_("The memory image of the last download is incomplete.") + "\n" +
+                            _("Cannot complete save all"),
+                        _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
         return;
     }
 
@@ -258,12 +258,12 @@ void wxCordaMainFrm::OnArchiveBtnClick(wxCommandEvent&)
 
     if (!writeImageArchive(image, archive)) {
         wxLogError("Failed to write %s", archive);
-        wxMessageBox(_("File ") + name + _(" could not be written.") + "\n" + _("Cannot complete save all"),
-                     _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
+        CordaMessageBox(_("File ") + name + _(" could not be written.") + "\n" + _("Cannot complete save all"),
+                        _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
         return;
     }
-    wxMessageBox(_("File ") + name + _(" successfully saved to PAD BIN directory"), _("Save All Complete"),
-                 wxOK | wxICON_INFORMATION, mp_mainPanel);
+    CordaMessageBox(_("File ") + name + _(" successfully saved to PAD BIN directory"), _("Save All Complete"),
+                    wxOK | wxICON_INFORMATION, mp_mainPanel);
 }
 
 bool wxCordaMainFrm::writeImageArchive(const wxString& image, const wxString& archive)

@@ -2,19 +2,23 @@
 #include "wxCordaMainFrm.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/datetime.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 #include "CordaArtProvider.h"
+#include "CordaMessageBox.h"
 #include "FSTCanvas.h"
+#include "IncidentCacheReader.h"
+#include "ListColumns.h"
 #include "MyStaticBitmap.h"
 
 namespace {
@@ -27,6 +31,30 @@ wxSize naturalSize(const char* name, const wxSize& fallback)
     wxSize size = CordaArt::DefaultSize(name);
     return size.IsFullySpecified() && size.x > 0 ? size : fallback;
 }
+
+// What the list columns will show, formatted as the rows are, in the user's
+// locale: a date in every month (month names differ in length), times of
+// day in the morning and afternoon (some locales add AM or PM), and the
+// widest digits.
+struct ColumnSamples {
+    std::vector<wxString> numbers{"888"};
+    std::vector<wxString> dates;     // the incident list's "%d %b %Y"
+    std::vector<wxString> times;     // "%X"
+    std::vector<wxString> durations{"00:00:00", "88:58:58"};
+    std::vector<wxString> dateTexts; // a saved record's event date: "%d %b %Y ", "%X", " %Z"
+    std::vector<wxString> recordNames{IncidentCacheReader::defaultTypeName() + "8888"};
+
+    ColumnSamples()
+    {
+        for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
+            const wxDateTime day(28, wxDateTime::Month(month), 2024, 22, 58, 58);
+            dates.push_back(day.Format("%d %b %Y"));
+            dateTexts.push_back(day.Format("%d %b %Y ") + day.Format("%X") + day.Format(" %Z"));
+        }
+        for (int hour : {0, 10, 12, 22})
+            times.push_back(wxDateTime(28, wxDateTime::Sep, 2024, hour, 58, 58).Format("%X"));
+    }
+};
 
 } // namespace
 
@@ -138,17 +166,16 @@ void wxCordaMainFrm::createCordaGUIControls()
     auto* listRow = new wxBoxSizer(wxHORIZONTAL);
     mp_incidentList = new wxListView(mp_mainPanel, ID_Incident_List, wxDefaultPosition, wxSize(258, 180),
                                      wxLC_REPORT | wxBORDER_SUNKEN);
-    // The columns are at least as wide as the dates and times they show in
-    // the window's font, so that no date is cut short.
-    auto fit = [this](int width, const wxString& sample) {
-        return std::max(width, mp_incidentList->GetTextExtent(sample).x + 28);
-    };
-    const wxDateTime sampleTime(28, wxDateTime::Sep, 2024, 23, 59, 59);
-    mp_incidentList->AppendColumn(_("   #"), wxLIST_FORMAT_LEFT, 40);
-    mp_incidentList->AppendColumn(_("Date"), wxLIST_FORMAT_LEFT, fit(77, sampleTime.Format("%d %b %Y")));
-    mp_incidentList->AppendColumn(_("Time"), wxLIST_FORMAT_LEFT, fit(70, sampleTime.Format("%X")));
-    mp_incidentList->AppendColumn(_("Duration"), wxLIST_FORMAT_LEFT, fit(70, "00:00:00"));
-    mp_imageListSmall = std::make_unique<wxImageList>(16, 16, true);
+    // No header or text is cut short in any language: each column is as wide
+    // as its header and what it shows need, and the list as wide as its columns.
+    const ColumnSamples samples;
+    ListColumns::append(*mp_incidentList, _("   #"), 40, samples.numbers, kListIcon.x);
+    ListColumns::append(*mp_incidentList, _("Date"), 77, samples.dates);
+    ListColumns::append(*mp_incidentList, _("Time"), 70, samples.times);
+    ListColumns::append(*mp_incidentList, _("Duration"), 70, samples.durations);
+    mp_incidentList->SetMinSize(
+        wxSize(std::max(258, ListColumns::widthForAllColumns(*mp_incidentList)), 180));
+    mp_imageListSmall = std::make_unique<wxImageList>(kListIcon.x, kListIcon.y, true);
     for (const char* icon : {"blank", "tick", "cross", "clock", "clockFail"})
         mp_imageListSmall->Add(CordaArt::GetBitmap(icon, kListIcon));
     mp_incidentList->SetImageList(mp_imageListSmall.get(), wxIMAGE_LIST_SMALL);
@@ -171,10 +198,12 @@ void wxCordaMainFrm::createCordaGUIControls()
         new wxStaticText(mp_mainPanel, wxID_ANY, _("Please select an event to open")), 0, wxALL, 5);
     mp_openSavedList = new wxListView(mp_mainPanel, ID_Open_Incident_List, wxDefaultPosition,
                                       wxSize(386, 100), wxLC_REPORT | wxBORDER_SUNKEN);
-    mp_openSavedList->AppendColumn(_("Record Name"), wxLIST_FORMAT_LEFT, 85);
-    mp_openSavedList->AppendColumn(_("Patient ID"), wxLIST_FORMAT_LEFT, 70);
-    mp_openSavedList->AppendColumn(_("Date"), wxLIST_FORMAT_LEFT, 125);
-    mp_openSavedList->AppendColumn(_("Patient Name"), wxLIST_FORMAT_LEFT, 86);
+    ListColumns::append(*mp_openSavedList, _("Record Name"), 85, samples.recordNames);
+    ListColumns::append(*mp_openSavedList, _("Patient ID"), 70, std::vector<wxString>());
+    ListColumns::append(*mp_openSavedList, _("Date"), 125, samples.dateTexts);
+    ListColumns::append(*mp_openSavedList, _("Patient Name"), 86, std::vector<wxString>());
+    mp_openSavedList->SetMinSize(
+        wxSize(std::max(386, ListColumns::widthForAllColumns(*mp_openSavedList)), 100));
     mp_managedEventsPageSizer->Add(mp_openSavedList, 1, wxEXPAND | wxALL, 5);
     auto* savedRow = new wxBoxSizer(wxHORIZONTAL);
     // Viewing, exporting, importing and deleting saved records arrive with the
@@ -352,6 +381,6 @@ void wxCordaMainFrm::OnBackClick(wxCommandEvent& event)
 
 void wxCordaMainFrm::showGenericCommsError()
 {
-    wxMessageBox(_("Check all connections and select option again"), _("Communications Error"),
-                 wxOK | wxICON_ERROR, this);
+    CordaMessageBox(_("Check all connections and select option again"), _("Communications Error"),
+                    wxOK | wxICON_ERROR, this);
 }

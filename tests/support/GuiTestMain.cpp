@@ -41,9 +41,10 @@ class UnexpectedDialogGuard : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override
     {
-        if (wxDynamicCast(dialog, wxMessageDialog)) {
+        // The program's boxes (wxGenericMessageDialog) and any native one.
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
             ADD_FAILURE() << "unexpected message box \"" << dialog->GetTitle().utf8_str().data() << "\": "
-                          << static_cast<wxMessageDialog*>(dialog)->GetMessage().utf8_str().data();
+                          << box->GetMessage().utf8_str().data();
             return wxID_CANCEL;
         }
         wxString title = dialog->GetTitle();

@@ -11,6 +11,7 @@
 #include <wx/testing.h>
 
 #include "LogTarget.h"
+#include "MessageBoxTesting.h"
 #include "TestWorkDir.h"
 #include "wxCordaMainFrm.h"
 #include "wxCordaMainFrmApp.h"
@@ -45,21 +46,26 @@ protected:
     Frame* frame = nullptr;
 };
 
-// Expects a message box and checks its text before answering OK.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog> {
+// Expects a message box and checks its text and icon before answering OK.
+class ExpectMessage : public wxExpectModalBase<wxGenericMessageDialog> {
 public:
-    ExpectMessage(const wxString& caption, const wxString& text) : m_caption(caption), m_text(text) {}
+    ExpectMessage(const wxString& caption, const wxString& text, long icon)
+        : m_caption(caption), m_text(text), m_icon(icon)
+    {
+    }
 
 protected:
-    int OnInvoked(wxMessageDialog* dlg) const override
+    int OnInvoked(wxGenericMessageDialog* dlg) const override
     {
         EXPECT_EQ(dlg->GetTitle(), m_caption);
         EXPECT_EQ(dlg->GetMessage(), m_text);
+        EXPECT_EQ(dlg->GetMessageDialogStyle() & wxICON_MASK, m_icon);
         return wxID_OK;
     }
 
 private:
     wxString m_caption, m_text;
+    long m_icon;
 };
 
 } // namespace
@@ -120,7 +126,7 @@ TEST_F(MainWindow, PadButtonWithoutLink)
 {
     ASSERT_EQ(frame->getPadConnection(), nullptr);
     wxTEST_DIALOG(click(Frame::ID_PAD_Button),
-                  ExpectMessage("Communications Error", "Check all connections and select option again"));
+                  ExpectMessage("Communications Error", "Check all connections and select option again", wxICON_ERROR));
     EXPECT_EQ(frame->getCurrentPage(), Frame::mainPage);
 }
 
@@ -174,7 +180,8 @@ TEST(MainWindowStart, MissingCatalogue)
     TestWorkDir dir(false);
     wxCordaMainFrm* frame = nullptr;
     wxTEST_DIALOG(frame = wxCordaMainFrmApp::createMainWindow("en"),
-                  ExpectMessage("Message", "Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again"));
+                  ExpectMessage("Message", "Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again",
+                                wxICON_INFORMATION));
     EXPECT_EQ(frame, nullptr);
 }
 

@@ -33,7 +33,7 @@ namespace {
 using Frame = wxCordaMainFrm;
 
 // A message box whose caption is checked before it is answered with OK.
-class ExpectBox : public wxExpectModalBase<wxMessageDialog> {
+class ExpectBox : public wxExpectModalBase<wxGenericMessageDialog> {
 public:
     explicit ExpectBox(const wxString& caption, const wxString& text = wxString())
         : m_caption(caption), m_text(text)
@@ -41,7 +41,7 @@ public:
     }
 
 protected:
-    int OnInvoked(wxMessageDialog* dlg) const override
+    int OnInvoked(wxGenericMessageDialog* dlg) const override
     {
         EXPECT_EQ(dlg->GetTitle(), m_caption);
         if (!m_text.empty()) {

@@ -27,9 +27,9 @@ ExpectDialog<STDCordaDialog> Answer(const wxString& message, int answer)
 }
 
 // Acknowledges a message box after checking its text.
-ExpectDialog<wxMessageDialog> Acknowledge(const wxString& message)
+ExpectDialog<wxGenericMessageDialog> Acknowledge(const wxString& message)
 {
-    return ExpectDialog<wxMessageDialog>([message](wxMessageDialog* d) {
+    return ExpectDialog<wxGenericMessageDialog>([message](wxGenericMessageDialog* d) {
         EXPECT_EQ(d->GetMessage(), message);
         EXPECT_EQ(d->GetCaption(), "Info");
         return wxID_OK;

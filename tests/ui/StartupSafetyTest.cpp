@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include "MessageBoxTesting.h"
 #include <wx/testing.h>
 
 #include "TestWorkDir.h"
@@ -25,12 +26,12 @@ using Frame = wxCordaMainFrm;
 
 // Answers a message box with OK after checking its caption and that its text
 // holds a part.
-class ExpectMessageWith : public wxExpectModalBase<wxMessageDialog> {
+class ExpectMessageWith : public wxExpectModalBase<wxGenericMessageDialog> {
 public:
     ExpectMessageWith(const wxString& caption, const wxString& part) : m_caption(caption), m_part(part) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dlg) const override
+    int OnInvoked(wxGenericMessageDialog* dlg) const override
     {
         EXPECT_EQ(dlg->GetTitle(), m_caption);
         EXPECT_NE(dlg->GetMessage().Find(m_part), wxNOT_FOUND) << dlg->GetMessage().utf8_str().data();

@@ -17,6 +17,7 @@
 #include <wx/listctrl.h>
 #include <wx/progdlg.h>
 
+#include "CordaMessageBox.h"
 #include "PadDemo.h"
 #include "PadSimServer.h"
 #include "PasswordDlg.h"
@@ -42,6 +43,16 @@ bool copyTree(const wxString& from, const wxString& to)
     }
     return true;
 }
+
+// A message box as CordaMessageBox shows it, built to be shown modelessly.
+class ShownBox : public CordaMessageDialog {
+public:
+    ShownBox(wxWindow* parent, const wxString& message, const wxString& caption, long style)
+        : CordaMessageDialog(parent, message, caption, style)
+    {
+        DoCreateMsgdialog();
+    }
+};
 
 class ShotsApp : public wxApp {
 public:
@@ -155,6 +166,20 @@ private:
                                 10000,
                                 _("Info"), wxDefaultPosition, wxSize(550, 420)),
              "dialog-update-offer");
+        shot(new ShownBox(frame, _("Check all connections and select option again"), _("Communications Error"),
+                          wxOK | wxICON_ERROR),
+             "box-comms-error");
+        shot(new ShownBox(frame,
+                          _("The erase action was interrupted and is incomplete.") + "\n\n" +
+                              _("It is important that the device is successfully erased before re-use.") + "\n" +
+                              _("Please check connections and try again."),
+                          _("Communications Error"), wxOK | wxICON_EXCLAMATION),
+             "box-erase-incomplete");
+        shot(new ShownBox(frame, _("Events successfully erased"), _("Erase Status"), wxOK | wxICON_INFORMATION),
+             "box-erase-done");
+        // No box of the program asks a question yet; this one shows the icon and labels.
+        shot(new ShownBox(frame, _("Continue erase?"), _("PAD memory erase"), wxYES_NO | wxCANCEL | wxICON_QUESTION),
+             "box-question");
         wxProgressDialog progress(_("Progress..."), _("Erasing PAD memory"), 181, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
         progress.Update(70);
         frame->SetStatusText(wxString::Format(_("%d sec remaining"), 11), 1);

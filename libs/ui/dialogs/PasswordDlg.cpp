@@ -1,5 +1,6 @@
 #include "PasswordDlg.h"
 
+#include "CordaMessageBox.h"
 #include "InstallationSettings.h"
 #include "LanguageChoice.h"
 #include "Prefs.h"
@@ -11,7 +12,6 @@
 #include <wx/combobox.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -219,16 +219,16 @@ void PasswordDlg::OnChangePassword(wxCommandEvent&)
 {
     const wxString fresh = newPassTxtCtrl->GetValue();
     if (fresh.empty()) {
-        wxMessageBox(_("Please enter new password"), _("Info"), wxOK | wxICON_INFORMATION, this);
+        CordaMessageBox(_("Please enter new password"), _("Info"), wxOK | wxICON_INFORMATION, this);
         return;
     }
     if (fresh != confirmPassTxtCtrl->GetValue()) {
-        wxMessageBox(_("New passwords do not match"), _("Info"), wxOK | wxICON_INFORMATION, this);
+        CordaMessageBox(_("New passwords do not match"), _("Info"), wxOK | wxICON_INFORMATION, this);
         return;
     }
     if (!Prefs().setPassword(fresh)) {
-        wxMessageBox(_("An error has occurred whilst writing new password to system configuration"), _("Info"),
-                     wxOK | wxICON_INFORMATION, this);
+        CordaMessageBox(_("An error has occurred whilst writing new password to system configuration"), _("Info"),
+                        wxOK | wxICON_INFORMATION, this);
         return;
     }
     newPassTxtCtrl->Clear();
@@ -236,7 +236,7 @@ void PasswordDlg::OnChangePassword(wxCommandEvent&)
     setNewPasswordEditable(false);
     changeBtn->Enable(false);
     oldPassTxtCtrl->Clear();
-    wxMessageBox(_("Password successfully changed"), _("Info"), wxOK | wxICON_INFORMATION, this);
+    CordaMessageBox(_("Password successfully changed"), _("Info"), wxOK | wxICON_INFORMATION, this);
     changeSuccess = true;
 }
 
@@ -247,7 +247,7 @@ void PasswordDlg::writeLanguageAndAsk(bool closeUnlessNo)
         return;
     if (!LanguageChoice::write(LANGUAGE_FILE, arrLang[index])) {
         // Asking for a restart would promise a change that was not made.
-        wxMessageBox(_("The language choice could not be saved."), _("Info"), wxOK | wxICON_ERROR, this);
+        CordaMessageBox(_("The language choice could not be saved."), _("Info"), wxOK | wxICON_ERROR, this);
         return;
     }
     const wxString question = _("Corda ZOR will have to be restarted for language changes to take effect.") +
