@@ -61,6 +61,11 @@ void DeviceChangeMonitor::startUsb()
     if (r == LIBUSB_SUCCESS) {
         mi_hotplugHandle = handle;
         mb_hotplug = true;
+        // Devices already attached when watching starts are no change; drop
+        // whatever libusb queued for them.
+        timeval zero{0, 0};
+        libusb_handle_events_timeout_completed(mp_usb, &zero, nullptr);
+        mb_usbChanged = false;
     }
 }
 
@@ -72,6 +77,8 @@ DeviceChangeMonitor::PathState DeviceChangeMonitor::statPath(const wxString& pat
         state.exists = true;
         state.device = st.st_dev;
         state.inode = st.st_ino;
+        state.changedSec = long(st.st_ctim.tv_sec);
+        state.changedNsec = long(st.st_ctim.tv_nsec);
     }
     return state;
 }

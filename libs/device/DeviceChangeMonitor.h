@@ -37,13 +37,18 @@ public:
     void noteUsbChange() { mb_usbChanged = true; }
 
 private:
+    // A socket replaced by a new one may get the old one's inode number; its
+    // change time tells them apart.
     struct PathState {
         bool exists = false;
         dev_t device = 0;
         ino_t inode = 0;
+        long changedSec = 0;
+        long changedNsec = 0;
         bool operator!=(const PathState& o) const
         {
-            return exists != o.exists || device != o.device || inode != o.inode;
+            return exists != o.exists || device != o.device || inode != o.inode || changedSec != o.changedSec ||
+                   changedNsec != o.changedNsec;
         }
     };
     static PathState statPath(const wxString& path);

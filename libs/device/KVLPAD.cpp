@@ -126,15 +126,23 @@ int KVLPAD::closePAD()
 
 bool KVLPAD::initPAD()
 {
-    if (openPAD() != SUCCESS)
+    if (int opened = openPAD(); opened != SUCCESS) {
+        // The log tells a missing PAD from one the system would not let us open.
+        if (opened == CLAIM_HANDLE_FAIL && ftStatus == PadTransport::DEVICE_NOT_FOUND)
+            wxLogMessage("PAD link: no PAD found");
+        else
+            wxLogWarning("PAD link: a PAD was found but could not be opened (result %d, status %d)", opened,
+                         ftStatus);
         return false;
-    if (SendBytes(PadProtocol::PING_CMD.data()) != SUCCESS || !checkForAck(-1, 1500))
+    }
+    if (SendBytes(PadProtocol::PING_CMD.data()) != SUCCESS || !checkForAck(-1, 1500) ||
+        SendBytes(PadProtocol::DONT_REPROGRAM_CMD.data()) != SUCCESS || !checkForAck(-1, 1500) ||
+        SendBytes(PadProtocol::PING_CMD.data()) != SUCCESS || !checkForAck(2000, 2000)) {
+        wxLogWarning("PAD link: the PAD did not answer the start-up handshake (status %d)", ftStatus);
         return false;
-    if (SendBytes(PadProtocol::DONT_REPROGRAM_CMD.data()) != SUCCESS || !checkForAck(-1, 1500))
-        return false;
-    if (SendBytes(PadProtocol::PING_CMD.data()) != SUCCESS || !checkForAck(2000, 2000))
-        return false;
+    }
     checkForAck(175, 175);
+    wxLogMessage("PAD link opened");
     return true;
 }
 

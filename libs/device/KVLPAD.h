@@ -158,8 +158,11 @@ public:
     bool Is2mbPad();
     // The progress counter of the last download or erase.
     int getProgress() const { return m_progress; }
-    // The image file of the last download (empty before the first one).
+    // The image file of the last download and the serial number it was
+    // named by, as read when that download began. Empty before the first
+    // download and after an erase; a new download replaces them.
     const wxString& getImageFileName() const { return m_imageFileName; }
+    const wxString& getImageSerial() const { return m_imageSerial; }
     // True only when the last download succeeded and every byte of it was
     // written to the image file; a copy of the file is whole only then.
     bool isImageFileComplete() const { return mb_imageFileComplete; }
@@ -179,6 +182,7 @@ private:
                       wxFile& file);
     bool downloadOlder(unsigned char* buffer, BasicUI::Progress* progress, wxFile& file);
     bool readBlock(unsigned char* buffer, size_t offset, size_t size, size_t limit, wxFile& file);
+    void forgetImage();
 
     std::unique_ptr<PadTransport> m_transport;
     std::unique_ptr<unsigned char[]> dataRX;
@@ -188,7 +192,9 @@ private:
     int ftStatus = 0;
     int mi_yieldDepth = 0;
     wxString m_imageFileName;
+    wxString m_imageSerial;
     bool mb_imageFileComplete = false;
+    size_t m_downloadedBytes = 0;
 
     static const wxString mstr_tmpDirName;
 };

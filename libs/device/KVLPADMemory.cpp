@@ -31,6 +31,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <chrono>
+
 const wxString KVLPAD::mstr_tmpDirName = "tmp-bins";
 
 namespace {
@@ -89,6 +91,7 @@ bool KVLPAD::readBlock(unsigned char* buffer, size_t offset, size_t size, size_t
         return false;
     if (ReadBytes(buffer + offset, static_cast<int>(size), -1, 1500) != SUCCESS)
         return false;
+    m_downloadedBytes += size;
     // A failed write does not stop the download, but the file is no longer
     // a copy of the image.
     if (!file.IsOpened() || file.Write(buffer + offset, size) != size)
@@ -153,16 +156,22 @@ bool KVLPAD::downloadOlder(unsigned char* buffer, BasicUI::Progress* progress, w
 
 bool KVLPAD::download(unsigned char* buffer, BasicUI::Progress* progress_dialog, bool is2mb)
 {
-    mb_imageFileComplete = false;
+    forgetImage();
     if (!buffer)
         return false;
     const wxString dir = GetTmpDir();
     UserFiles::MakeFolder(dir);
-    m_imageFileName = dir + wxFILE_SEP_PATH + getSerialNumber() + ".bin";
+    m_imageSerial = getSerialNumber();
+    m_imageFileName = dir + wxFILE_SEP_PATH + m_imageSerial + ".bin";
     m_progress = 0;
+    m_downloadedBytes = 0;
+    const auto started = std::chrono::steady_clock::now();
 
-    if (SendBytes(PadProtocol::FAST_DOWNLOAD_CMD.data()) != SUCCESS)
+    if (SendBytes(PadProtocol::FAST_DOWNLOAD_CMD.data()) != SUCCESS) {
+        wxLogError("Download from PAD %s failed: the download command could not be sent (status %d)",
+                   m_imageSerial, ftStatus);
         return false;
+    }
 
     if (wxFileExists(m_imageFileName))
         wxRemoveFile(m_imageFileName);
@@ -173,7 +182,8 @@ bool KVLPAD::download(unsigned char* buffer, BasicUI::Progress* progress_dialog,
     mb_imageFileComplete = true;
 
     bool ok;
-    if (checkForAck(-1, 1500))
+    const bool fast = checkForAck(-1, 1500);
+    if (fast)
         ok = downloadFast(buffer, progress_dialog, is2mb, file);
     else
         ok = downloadOlder(buffer, progress_dialog, file);
@@ -182,11 +192,32 @@ bool KVLPAD::download(unsigned char* buffer, BasicUI::Progress* progress_dialog,
         mb_imageFileComplete = false;
     if (!ok)
         mb_imageFileComplete = false;
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const size_t expected = fast && is2mb ? MEMORY_SIZE_2MB : MEMORY_SIZE_1MB;
+    const char* protocol = fast ? "fast" : "older";
+    if (ok)
+        wxLogMessage("Download from PAD %s: %s protocol, %zu bytes in %.1f s", m_imageSerial, protocol,
+                     m_downloadedBytes, seconds);
+    else
+        wxLogError("Download from PAD %s failed after %zu of %zu bytes (%s protocol, %.1f s, status %d)",
+                   m_imageSerial, m_downloadedBytes, expected, protocol, seconds, ftStatus);
+    if (ok && !mb_imageFileComplete)
+        wxLogError("The memory image file %s could not be written completely", m_imageFileName);
     return ok;
+}
+
+void KVLPAD::forgetImage()
+{
+    m_imageFileName.clear();
+    m_imageSerial.clear();
+    mb_imageFileComplete = false;
 }
 
 int KVLPAD::erase(bool is2mb)
 {
+    // Whatever happens now, the last download no longer describes the PAD.
+    forgetImage();
     m_progress = 0;
     const int passLength = is2mb ? ERASE_PASS_2MB : ERASE_PASS_1MB;
     if (SendBytes(PadProtocol::ERASE_CMD.data()) != SUCCESS)

@@ -12,6 +12,7 @@
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/strconv.h>
 
 const char* const Prefs::SEQUENCE_PWD_KEY = "seq_pwd";
@@ -122,26 +123,39 @@ bool Prefs::MakeSeed(wxString& seed)
 
 bool Prefs::isCorrectPassword(const wxString& password) const
 {
-    if (!sys_rootConfig)
+    // The log says that a check failed, never what was entered.
+    if (!sys_rootConfig) {
+        wxLogError("Password refused: no configuration store");
         return false;
+    }
     wxString stored;
     if (!sys_rootConfig->Read(SEQUENCE_PWD_KEY, &stored)) {
         // Nothing set yet: only the installation's factory password counts.
-        if (m_factoryPassword.empty())
+        if (m_factoryPassword.empty()) {
+            wxLogError("Password refused: no password is set and the installation has no factory password");
             return false;
+        }
         stored = HashPassword(DEFAULT_SEED, m_factoryPassword);
     }
     wxString seed = sys_rootConfig->Read(PWD_SEED_KEY, wxString(DEFAULT_SEED));
-    return HashPassword(seed, password) == stored;
+    if (HashPassword(seed, password) != stored) {
+        wxLogWarning("Incorrect password entered");
+        return false;
+    }
+    return true;
 }
 
 bool Prefs::setPassword(const wxString& password)
 {
-    if (!sys_rootConfig)
+    if (!sys_rootConfig) {
+        wxLogError("The new password could not be stored: no configuration store");
         return false;
+    }
     wxString seed;
-    if (!MakeSeed(seed))
+    if (!MakeSeed(seed)) {
+        wxLogError("The new password could not be stored: no random seed");
         return false;
+    }
 
     wxConfigBase* config = sys_rootConfig;
     wxString oldSeed, oldHash;
@@ -149,8 +163,11 @@ bool Prefs::setPassword(const wxString& password)
     bool hadHash = config->Read(SEQUENCE_PWD_KEY, &oldHash);
 
     if (config->Write(PWD_SEED_KEY, seed) &&
-        config->Write(SEQUENCE_PWD_KEY, HashPassword(seed, password)) && config->Flush())
+        config->Write(SEQUENCE_PWD_KEY, HashPassword(seed, password)) && config->Flush()) {
+        wxLogMessage("Password changed");
         return true;
+    }
+    wxLogError("The new password could not be written to the configuration store");
 
     // Never leave a new seed beside the old hash: put both back as they were.
     Restore(config, PWD_SEED_KEY, hadSeed, oldSeed);

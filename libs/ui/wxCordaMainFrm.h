@@ -138,8 +138,11 @@ public:
     bool FindDeviceType();
     void showGenericCommsError();
     wxBitmap flipImage(const wxBitmap& bitmap) const;
+    // The status bar as at start-up: the welcome text and an empty second field.
+    void resetStatusTexts();
 
-    // Device changes: run the two steps of a device-change notice.
+    // Device changes: link a PAD when there is no link, drop a link whose PAD
+    // is gone (then look once more for a PAD that came straight back).
     void OnDeviceChange();
     // A device-change notice: handled now, or as soon as no modal dialog or
     // device operation is using the link.
@@ -199,6 +202,8 @@ private:
     void OnDeviceTimer(wxTimerEvent& event);
     void handlePendingDeviceChange();
     void dropPadConnection();
+    // Creates the PAD link when there is none and a PAD answers.
+    void linkIfPadPresent();
     void setPadConnection(std::unique_ptr<KVLPAD> link);
     // Writes the ZIP of Save All (one entry "log.bin") atomically.
     bool writeImageArchive(const wxString& image, const wxString& archive);

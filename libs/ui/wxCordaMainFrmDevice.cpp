@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/log.h>
 
 #include "DeviceChangeMonitor.h"
 #include "FSTCanvas.h"
@@ -75,21 +76,32 @@ void wxCordaMainFrm::dropPadConnection()
     mp_padConnection.reset();
 }
 
+void wxCordaMainFrm::linkIfPadPresent()
+{
+    if (mp_padConnection)
+        return;
+    auto link = std::make_unique<KVLPAD>(0);
+    if (link->didInitialise()) {
+        setPadConnection(std::move(link));
+    } else {
+        wxTheApp->ProcessPendingEvents();
+        link.reset();
+        dropPadConnection();
+    }
+}
+
 void wxCordaMainFrm::OnDeviceChange()
 {
-    if (!mp_padConnection) {
-        auto link = std::make_unique<KVLPAD>(0);
-        if (link->didInitialise()) {
-            setPadConnection(std::move(link));
-        } else {
-            wxTheApp->ProcessPendingEvents();
-            link.reset();
-            dropPadConnection();
-        }
-    }
+    wxLogMessage("Device change noticed");
+    linkIfPadPresent();
     if (mp_padConnection && !mp_padConnection->commsGood()) {
+        wxLogWarning("PAD link lost: the PAD no longer answers");
         dropPadConnection();
         switchToPane(mainPage);
+        // A PAD that restarted (its port cycled) may have left and come back
+        // within one notice, or while the notice waited for a dialog: there
+        // will be no further notice for its return.
+        linkIfPadPresent();
     }
 }
 

@@ -3,12 +3,16 @@
 
 #include <wx/app.h>
 #include <wx/datetime.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/progdlg.h>
-#include <wx/wfstream.h>
 #include <wx/zipstrm.h>
+
+#include <chrono>
+#include <vector>
 
 #include "AtomicFile.h"
 #include "CordaMessageBox.h"
@@ -48,6 +52,50 @@ bool isSaved(const IncidentCacheReader* cache, const wxString& recordName)
     return cache && cache->indexOf(recordName) >= 0;
 }
 
+// An explicit Yes (the standard dialog ends its Yes with OK). No, Escape and
+// the close box are not.
+bool isYes(int answer)
+{
+    return answer == wxID_OK || answer == wxID_YES;
+}
+
+// The erase's progress dialog: on screen from the first confirmation until
+// the erase ends, however it ends.
+class EraseProgress {
+public:
+    explicit EraseProgress(wxProgressDialog*& member)
+        : m_member(member),
+          m_dialog(std::make_unique<wxProgressDialog>(_("Progress..."), _("Erasing PAD memory"), 181, nullptr,
+                                                      wxPD_APP_MODAL | wxPD_AUTO_HIDE))
+    {
+        m_member = m_dialog.get();
+    }
+    ~EraseProgress()
+    {
+        m_member = nullptr;
+        m_dialog->Hide();
+    }
+    EraseProgress(const EraseProgress&) = delete;
+    EraseProgress& operator=(const EraseProgress&) = delete;
+
+private:
+    wxProgressDialog*& m_member;
+    std::unique_ptr<wxProgressDialog> m_dialog;
+};
+
+// Reads a whole file; false when it cannot be read completely.
+bool readWholeFile(const wxString& path, std::vector<char>& bytes)
+{
+    wxFFile file(path, "rb");
+    if (!file.IsOpened())
+        return false;
+    const wxFileOffset length = file.Length();
+    if (length < 0)
+        return false;
+    bytes.resize(size_t(length));
+    return file.Read(bytes.data(), bytes.size()) == bytes.size() && !file.Error();
+}
+
 } // namespace
 
 void wxCordaMainFrm::OnPADDownloadClick(wxCommandEvent& event)
@@ -56,10 +104,14 @@ void wxCordaMainFrm::OnPADDownloadClick(wxCommandEvent& event)
         showGenericCommsError();
         return;
     }
-    if (mp_pc->fillIncidentList() < 0) {
+    // What the status bar said about an earlier erase is over.
+    resetStatusTexts();
+    if (int result = mp_pc->fillIncidentList(); result < 0) {
+        wxLogError("PAD Data failed (result %d)", result);
         showGenericCommsError();
         return;
     }
+    wxLogMessage("PAD Data: %zu incidents listed", mp_pc->getList().size());
     updateIncidentList(mp_pc->getList());
     mp_eraseBtn->Enable();
     mp_archiveBtn->Enable();
@@ -143,20 +195,22 @@ void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
     {
         PasswordProtectionDlg password(this, wxID_ANY, _("Password Protection"), wxDefaultPosition,
                                        wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
-        if (password.ShowModal() != wxID_OK)
+        if (password.ShowModal() != wxID_OK) {
+            wxLogMessage("Erase not started: the password was not given");
             return;
+        }
     }
     {
         STDCordaDialog confirm(this, false, false, _("Please confirm that you wish to delete the record"),
                                10000, _("Info"), wxDefaultPosition, wxSize(550, 420));
-        if (confirm.ShowModal() != wxID_OK)
+        if (!isYes(confirm.ShowModal())) {
+            wxLogMessage("Erase not started: not confirmed");
             return;
+        }
     }
 
     mi_eraseProgressValue = 0;
-    auto progress = std::make_unique<wxProgressDialog>(_("Progress..."), _("Erasing PAD memory"), 181,
-                                                       nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-    mp_eraseProg = progress.get();
+    EraseProgress progress(mp_eraseProg);
 
     const int numUnsaved = countUnsavedIncidents();
     if (numUnsaved > 0) {
@@ -167,8 +221,8 @@ void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
         text += "\n" + _("Continue erase?");
         STDCordaDialog ask(this, false, false, text, wxID_ANY, _("PAD memory erase"), wxDefaultPosition,
                            wxSize(550, 420));
-        if (ask.ShowModal() == wxID_NO) {
-            mp_eraseProg = nullptr;
+        if (!isYes(ask.ShowModal())) {
+            wxLogMessage("Erase not started: %d unsaved incidents, not confirmed", numUnsaved);
             return;
         }
     }
@@ -178,22 +232,28 @@ void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
     mp_timer->Start(b_is2mbPad ? 2000 : 1000);
     SetStatusText(_("Erasing now...") + "\n", 0);
 
+    wxLogMessage("Erase of the PAD memory (%d MiB) started", b_is2mbPad ? 2 : 1);
+    const auto started = std::chrono::steady_clock::now();
     int result = mp_padConnection->erase(b_is2mbPad);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     mp_timer->Stop();
     mp_timer.reset();
 
     if (result == KVLPAD::SUCCESS) {
+        wxLogMessage("Erase succeeded in %.1f s", seconds);
         SetStatusText(_("Erase Succeeded"), 0);
         SetStatusText(wxString(), 1);
         CordaMessageBox(_("Events successfully erased"), _("Erase Status"), wxOK | wxICON_INFORMATION, this);
     } else if (result == KVLPAD::COMMS_FAIL) {
+        wxLogError("Erase interrupted after %.1f s: the PAD link failed", seconds);
         SetStatusText(_("Erase action incomplete"), 0);
         CordaMessageBox(_("The erase action was interrupted and is incomplete.") + "\n\n" +
                             _("It is important that the device is successfully erased before re-use.") + "\n" +
                             _("Please check connections and try again."),
                         _("Communications Error"), wxOK | wxICON_EXCLAMATION, this);
     } else {
+        wxLogError("Erase failed after %.1f s: device error (result %d)", seconds, result);
         SetStatusText(_("Erase Error"), 0);
         CordaMessageBox(_("A device error occurred while erasing the memory") + "\n" +
                             _("If this problem persists, device service may be required.") + "\n\n" +
@@ -205,7 +265,6 @@ void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
     if (mp_pc)
         mp_pc->SetForceDownload(true);
     mp_incidentList->DeleteAllItems();
-    mp_eraseProg = nullptr;
 }
 
 void wxCordaMainFrm::eraseCounterUpdate(wxTimerEvent&)
@@ -232,9 +291,11 @@ void wxCordaMainFrm::OnArchiveBtnClick(wxCommandEvent&)
         showGenericCommsError();
         return;
     }
-    const wxString serial = mp_padConnection->getSerialNumber();
-    const wxString image = KVLPAD::GetTmpDir() + wxFILE_SEP_PATH + serial + ".bin";
-    if (!wxFileName::FileExists(image)) {
+    // The image and serial number of the download the list shows; the PAD is
+    // not asked again, as a PAD that no longer answers would name another image.
+    const wxString serial = mp_padConnection->getImageSerial();
+    const wxString image = mp_padConnection->getImageFileName();
+    if (image.empty() || !wxFileName::FileExists(image)) {
         wxLogError("Error - file does not exist");
         CordaMessageBox(_("File ") + image + _(" does not exist.") + "\n" + _("Cannot complete save all"),
                         _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
@@ -257,32 +318,37 @@ void wxCordaMainFrm::OnArchiveBtnClick(wxCommandEvent&)
     const wxString archive = wxString(kPadBinFolder) + wxFILE_SEP_PATH + name;
 
     if (!writeImageArchive(image, archive)) {
-        wxLogError("Failed to write %s", archive);
+        wxLogError("Save All failed: %s could not be written", archive);
         CordaMessageBox(_("File ") + name + _(" could not be written.") + "\n" + _("Cannot complete save all"),
                         _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
         return;
     }
+    wxLogMessage("Save All: %s written from %s", archive, image);
     CordaMessageBox(_("File ") + name + _(" successfully saved to PAD BIN directory"), _("Save All Complete"),
                     wxOK | wxICON_INFORMATION, mp_mainPanel);
 }
 
 bool wxCordaMainFrm::writeImageArchive(const wxString& image, const wxString& archive)
 {
-    wxFileInputStream in(image);
-    if (!in.IsOk())
+    std::vector<char> content;
+    if (!readWholeFile(image, content))
         return false;
-    AtomicFile file(archive);
-    if (!file.IsOpened())
-        return false;
+    // The archive is made in memory and written in one piece: the toolkit's
+    // ZIP writer must never be left over a file stream that failed (it then
+    // crashes flushing its compressor), and the file is replaced whole or
+    // not at all.
+    wxMemoryOutputStream memory;
     {
-        wxZipOutputStream zip(file.Stream());
+        wxZipOutputStream zip(memory);
         if (!zip.PutNextEntry("log.bin", wxDateTime::Now()))
             return false;
-        zip.Write(in);
-        if (in.GetLastError() != wxSTREAM_EOF || !zip.IsOk())
-            return false;
-        if (!zip.CloseEntry() || !zip.Close())
+        if (!content.empty())
+            zip.Write(content.data(), content.size());
+        if (!zip.IsOk() || !zip.CloseEntry() || !zip.Close())
             return false;
     }
-    return file.Commit();
+    std::vector<char> bytes(size_t(memory.GetLength()));
+    if (!bytes.empty() && memory.CopyTo(bytes.data(), bytes.size()) != bytes.size())
+        return false;
+    return AtomicFile::WriteWhole(archive, bytes.data(), bytes.size());
 }

@@ -312,6 +312,9 @@ void wxCordaMainFrm::createDiagnosticSizer()
 
 void wxCordaMainFrm::switchToPane(int page)
 {
+    // What the status bar said belonged to the page being left.
+    if (page != mi_currentPage)
+        resetStatusTexts();
     mi_currentPage = page;
     wxSizer* pages[] = {mp_mainPageSizer, mp_padPageSizer, mp_pduPageSizer, mp_padSettingsPageSizer,
                         mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer};
@@ -377,6 +380,12 @@ void wxCordaMainFrm::OnBackClick(wxCommandEvent& event)
     if (mb_padTestActive)
         return;
     switchToPane(event);
+}
+
+void wxCordaMainFrm::resetStatusTexts()
+{
+    SetStatusText(_("Welcome to Corda ZOR"), 0);
+    SetStatusText(wxString(), 1);
 }
 
 void wxCordaMainFrm::showGenericCommsError()

@@ -1,5 +1,6 @@
-// Device-change notices for the emulator socket, and a monitor without USB
-// hotplug support that stays quiet.
+// Device-change notices for the emulator socket. What the main window does
+// with them is tested with the real window (tests/ui/PadLinkWindowTest).
+// These tests never watch USB, so the host's own USB devices play no part.
 #include "DeviceChangeMonitor.h"
 #include "PadLinkFixture.h"
 
@@ -46,43 +47,40 @@ TEST(DeviceChangeMonitor, SocketPathComingAndGoing)
     EXPECT_TRUE(pad.sim().isAttached());
 }
 
-TEST(DeviceChangeMonitor, PlugUnplugReplugMakesANewLink)
+// A PAD that leaves and comes back between two looks is still a change,
+// also when its new socket gets the old one's inode number.
+TEST(DeviceChangeMonitor, QuickReplugIsAChange)
 {
     EmulatedPad pad;
     DeviceChangeMonitor monitor(pad.socketPath());
-    auto link = pad.link();
-    ASSERT_TRUE(link->didInitialise());
-
-    // What the main window does on a notice: drop a link that lost its PAD,
-    // make one when there is none.
-    auto onNotice = [&] {
-        if (link && !link->commsGood())
-            link.reset();
-        if (!link) {
-            link = pad.link();
-            if (!link->didInitialise())
-                link.reset();
-        }
-    };
-    pad.sim().unplug();
-    ASSERT_TRUE(noticeWithin(monitor, 3000));
-    onNotice();
-    EXPECT_EQ(link, nullptr);
-
-    pad.sim().replug();
-    ASSERT_TRUE(noticeWithin(monitor, 3000));
-    onNotice();
-    ASSERT_NE(link, nullptr);
-    EXPECT_TRUE(link->commsGood());
-    EXPECT_EQ(link->getSerialNumber(), "31415926");
+    for (int i = 0; i < 5; ++i) {
+        pad.sim().unplug();
+        pad.sim().replug();
+        EXPECT_TRUE(monitor.poll()) << i;
+        EXPECT_FALSE(monitor.poll()) << i;
+    }
 }
 
-TEST(DeviceChangeMonitor, UsbMonitorWithoutDevicesIsQuiet)
+// Without a change there is no notice: neither for a PAD that is absent the
+// whole time nor for one that was attached before watching began.
+TEST(DeviceChangeMonitor, QuietWithoutChanges)
 {
-    wxUnsetEnv("CORDA_PAD_LINK");
-    DeviceChangeMonitor monitor;
-    for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(monitor.poll());
+    EmulatedPad pad;
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"no PAD", pad.socketPath() + ".absent"},
+        {"PAD attached before", pad.socketPath()},
+    };
+    for (const auto& c : cases) {
+        DeviceChangeMonitor monitor(c.path);
+        EXPECT_FALSE(monitor.hasUsbNotices()) << c.what;
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_FALSE(monitor.poll()) << c.what;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
 }
 
 } // namespace

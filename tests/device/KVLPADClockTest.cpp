@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -61,24 +62,32 @@ long secondsBetween(const PadDateTime& a, const PadDateTime& b)
     return toEpoch(b) - toEpoch(a);
 }
 
+// The emulated PAD's clock is held still in these tests, so that what the
+// link reads and writes is compared with the device's own clock exactly,
+// however long the machine takes between two steps.
+
 TEST(KVLPADClock, SetTimeStoresUtcAndGetTimeGivesItBackAsLocalTime)
 {
-    // Time zones with and without an offset, and one with daylight saving.
+    // Time zones with and without an offset, and with daylight saving.
     for (const char* tz : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0", "IST-5:30"}) {
         SCOPED_TRACE(tz);
         TimeZone zone(tz);
         EmulatedPad pad;
+        pad.device().holdClock(true);
+        pad.device().setClockUtc({2001, 2, 3, 4, 5, 6});
         auto link = pad.link();
         ASSERT_TRUE(link->didInitialise());
 
-        const wxDateTime local = wxDateTime::Now() - wxTimeSpan::Days(3) + wxTimeSpan::Minutes(17);
+        // The local time now (whole seconds): the link converts both ways with
+        // the offset in force now.
+        const wxDateTime local = wxDateTime::Now();
         ASSERT_EQ(link->setTime(local), KVLPAD::SUCCESS);
         // The device holds the same instant in UTC fields.
-        EXPECT_LE(std::labs(secondsBetween(utcFields(local), pad.device().clockUtc())), 2);
+        EXPECT_EQ(secondsBetween(utcFields(local), pad.device().clockUtc()), 0);
 
         wxDateTime back;
         ASSERT_EQ(link->getTime(&back), KVLPAD::SUCCESS);
-        EXPECT_LE(std::labs((back - local).GetSeconds().ToLong()), 2);
+        EXPECT_EQ((back - local).GetSeconds().ToLong(), 0);
     }
 }
 
@@ -87,25 +96,27 @@ TEST(KVLPADClock, DecodesTheBcdClockBlock)
     TimeZone zone("UTC0");
     struct Case {
         PadDateTime device;
+        int pauseMs; // a machine so busy that the read comes this much later
     };
     const Case cases[] = {
         // Year byte 0x99 is 2099, month byte 0x12 is December.
-        {{2099, 12, 31, 23, 59, 30}},
+        {{2099, 12, 31, 23, 59, 30}, 0},
         // The first day of the century.
-        {{2000, 1, 1, 0, 0, 0}},
-        // A leap day.
-        {{2024, 2, 29, 12, 34, 56}},
+        {{2000, 1, 1, 0, 0, 0}, 0},
+        // A leap day, read a few seconds after it was set.
+        {{2024, 2, 29, 12, 34, 56}, 2500},
     };
     EmulatedPad pad;
+    pad.device().holdClock(true);
     auto link = pad.link();
     ASSERT_TRUE(link->didInitialise());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device.year);
         pad.device().setClockUtc(c.device);
+        wxMilliSleep(c.pauseMs);
         wxDateTime t;
         ASSERT_EQ(link->getTime(&t), KVLPAD::SUCCESS);
-        EXPECT_LE(secondsBetween(c.device, utcFields(t)), 2);
-        EXPECT_GE(secondsBetween(c.device, utcFields(t)), 0);
+        EXPECT_EQ(secondsBetween(c.device, utcFields(t)), 0);
     }
 }
 

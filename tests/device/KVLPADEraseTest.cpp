@@ -2,8 +2,11 @@
 // A silent wait lasts the erase read time-out (500 ms), so these tests take
 // between a few seconds and two and a half minutes.
 #include "PadLinkFixture.h"
+#include "TestWorkDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -43,15 +46,23 @@ TEST(KVLPADErase, AcknowledgedEraseCompletesItsPass)
 
 TEST(KVLPADErase, UnplugDuringEraseIsCommsFail)
 {
+    TestWorkDir dir(false);
     PadSimOptions o = EmulatedPad::quickOptions();
     o.eraseDelayMs = 2000;
     o.faults.unplugDuringErase = true;
     EmulatedPad pad(o);
     auto link = pad.link();
     ASSERT_TRUE(link->didInitialise());
+    std::vector<unsigned char> buffer(KVLPAD::MEMORY_SIZE_1MB);
+    ASSERT_TRUE(link->download(buffer.data(), nullptr, false));
+    ASSERT_EQ(link->getImageSerial(), "31415926");
     EXPECT_EQ(link->erase(false), KVLPAD::COMMS_FAIL);
     EXPECT_LT(link->getProgress(), 101);
     EXPECT_FALSE(link->commsGood());
+    // Whatever an erase achieved, the last download no longer describes the PAD.
+    EXPECT_EQ(link->getImageFileName(), "");
+    EXPECT_EQ(link->getImageSerial(), "");
+    EXPECT_FALSE(link->isImageFileComplete());
 }
 
 TEST(KVLPADErase, NoLinkIsCommsFail)

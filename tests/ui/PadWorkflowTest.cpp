@@ -2,145 +2,16 @@
 // life as devices come and go, PAD Data, View, Erase and Save All.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
-#include <wx/app.h>
-#include <wx/dir.h>
-#include <wx/filename.h>
-#include <wx/listctrl.h>
-#include <wx/msgdlg.h>
-#include <wx/stattext.h>
-#include <wx/testing.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "CacheDBLineEntry.h"
 #include "Incident.h"
-#include "IncidentCacheReader.h"
-#include "IncidentItem.h"
 #include "KVLPAD.h"
 #include "PADController.h"
-#include "PadLinkFixture.h"
+#include "PadWindowFixture.h"
 #include "PasswordDlg.h"
-#include "PasswordProtectionDlg.h"
-#include "PrefsDialogTesting.h"
-#include "STDCordaDialog.h"
-#include "wxCordaMainFrm.h"
-
-namespace {
-
-using Frame = wxCordaMainFrm;
-
-// A message box whose caption is checked before it is answered with OK.
-class ExpectBox : public wxExpectModalBase<wxGenericMessageDialog> {
-public:
-    explicit ExpectBox(const wxString& caption, const wxString& text = wxString())
-        : m_caption(caption), m_text(text)
-    {
-    }
-
-protected:
-    int OnInvoked(wxGenericMessageDialog* dlg) const override
-    {
-        EXPECT_EQ(dlg->GetTitle(), m_caption);
-        if (!m_text.empty()) {
-            EXPECT_EQ(dlg->GetMessage(), m_text);
-        }
-        return wxID_OK;
-    }
-
-private:
-    wxString m_caption, m_text;
-};
-
-wxString messageOf(wxDialog* dialog)
-{
-    auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow(STDCordaDialog::ID_MESSAGE_TEXT));
-    return text ? text->GetLabel() : wxString();
-}
-
-ExpectDialog<PasswordProtectionDlg> passwordAnswer(int answer)
-{
-    return ExpectDialog<PasswordProtectionDlg>([answer](PasswordProtectionDlg*) { return answer; });
-}
-
-ExpectDialog<STDCordaDialog> question(const wxString& title, const wxString& text, int answer)
-{
-    return ExpectDialog<STDCordaDialog>([=](STDCordaDialog* dlg) {
-        EXPECT_EQ(dlg->GetTitle(), title);
-        EXPECT_EQ(messageOf(dlg), text);
-        return answer;
-    });
-}
-
-class PadWorkflow : public ::testing::Test {
-protected:
-    void start(PadSimOptions options = EmulatedPad::demoOptions())
-    {
-        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-        env = std::make_unique<PrefsTestEnvironment>();
-        for (const char* folder : {"VeyOptions", "Translation", "CordaImages"})
-            copyFolder(StageDir() + "/" + folder, env->dir().file(folder));
-        pad = std::make_unique<EmulatedPad>(options);
-        frame = new Frame(nullptr, "en");
-        frame->Show();
-    }
-    void TearDown() override
-    {
-        if (frame) {
-            frame->Destroy();
-            wxTheApp->ProcessPendingEvents();
-        }
-        pad.reset();
-        env.reset();
-    }
-    void click(int id)
-    {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(frame);
-        frame->ProcessWindowEvent(event);
-    }
-    void download()
-    {
-        click(Frame::ID_PAD_Button);
-        click(Frame::ID_Download_Button);
-        ASSERT_EQ(frame->getCurrentPage(), Frame::downloadPAD);
-    }
-    static void copyFolder(const wxString& from, const wxString& to)
-    {
-        wxFileName::Mkdir(to, 0777, wxPATH_MKDIR_FULL);
-        wxArrayString files;
-        wxDir::GetAllFiles(from, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
-        for (const wxString& f : files) {
-            wxString target = to + f.Mid(from.length());
-            wxFileName::Mkdir(wxFileName(target).GetPath(), 0777, wxPATH_MKDIR_FULL);
-            wxCopyFile(f, target);
-        }
-    }
-    // Saves an incident's record line under the default type, as the save dialog does.
-    int addRecord(const IncidentItem& item)
-    {
-        IncidentCacheReader* cache = frame->getCacheDB();
-        wxString type = cache->getNextTypeNumber(IncidentCacheReader::defaultTypeName());
-        return cache->addRecord(CacheDBLineEntry(item.getSerNumDateTimeRecordName(), type, "12/03/2024", "Doe",
-                                                 "Jane", "01/01/1970", "ID1", ""));
-    }
-    int rowImage(long row) const
-    {
-        wxListItem item;
-        item.SetId(row);
-        item.SetMask(wxLIST_MASK_IMAGE);
-        frame->getIncidentList()->GetItem(item);
-        return item.GetImage();
-    }
-
-    std::unique_ptr<PrefsTestEnvironment> env;
-    std::unique_ptr<EmulatedPad> pad;
-    Frame* frame = nullptr;
-};
-
-} // namespace
 
 // Plug, PAD page, unplug back to the main page from anywhere, replug: a new
 // link each time and never a message.

@@ -131,15 +131,21 @@ std::vector<unsigned char> PadDevice::speechImage() const
 
 PadDateTime PadDevice::clockUtc() const
 {
-    std::chrono::seconds offset;
+    std::time_t now;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        offset = m_clockOffset;
+        now = clockNowLocked();
     }
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + offset);
     std::tm tm{};
     gmtime_r(&now, &tm);
     return PadDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::time_t PadDevice::clockNowLocked() const
+{
+    if (m_clockHeld)
+        return m_heldClock;
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + m_clockOffset);
 }
 
 void PadDevice::setClockUtc(const PadDateTime& t)
@@ -147,7 +153,23 @@ void PadDevice::setClockUtc(const PadDateTime& t)
     std::time_t want = toTimeT(t);
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_clockOffset = std::chrono::seconds(want - now);
+    if (m_clockHeld)
+        m_heldClock = want;
+    else
+        m_clockOffset = std::chrono::seconds(want - now);
+}
+
+void PadDevice::holdClock(bool hold)
+{
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (hold == m_clockHeld)
+        return;
+    if (hold)
+        m_heldClock = clockNowLocked();
+    else
+        m_clockOffset = std::chrono::seconds(m_heldClock - now);
+    m_clockHeld = hold;
 }
 
 std::string PadDevice::extendedSerial() const

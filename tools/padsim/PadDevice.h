@@ -28,6 +28,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ public:
     void insertBattery();
     void setBatteryReading(int reading);
     void setClockUtc(const PadDateTime& t);
+    // Stops the clock where it stands (true) or lets it run on from there
+    // (false). A held clock reads the same until it is set: for tests that
+    // compare clock values exactly, however slowly they run.
+    void holdClock(bool hold);
     void setFaults(const PadFaults& faults);
     PadFaults faults() const;
     const PadSimOptions& options() const { return m_options; }
@@ -98,6 +103,8 @@ public:
     void powerCycled();
 
 private:
+    std::time_t clockNowLocked() const;
+
     PadSimOptions m_options;
     int m_memoryMiB;
 
@@ -114,6 +121,8 @@ private:
     std::vector<unsigned char> m_rom;
     std::vector<unsigned char> m_speech;
     std::chrono::seconds m_clockOffset{0};
+    bool m_clockHeld = false;
+    std::time_t m_heldClock = 0;
     int m_battery;
     PadFaults m_faults;
     std::atomic<int> m_eraseCount{0};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <poll.h>
 #include <sys/socket.h>
@@ -62,10 +63,11 @@ constexpr unsigned char CLOCK_REGISTERS[9] = {0x00, 0x00, 0x00, 0x01, 0x80, 0x80
 
 } // namespace
 
-PadSession::PadSession(int fd, PadDevice& device, const std::atomic<bool>& stop)
+PadSession::PadSession(int fd, PadDevice& device, const std::atomic<bool>& stop, PadSimLog& log)
     : m_fd(fd)
     , m_device(device)
     , m_stop(stop)
+    , m_log(log)
 {
 }
 
@@ -78,6 +80,13 @@ PadSession::End PadSession::run()
             return m_end;
         if (r == Read::Timeout)
             continue;
+        if (const char* name = opcodeName(frame.data())) {
+            m_log.write(std::string("command ") + name);
+        } else {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%02X %02X %02X %02X", frame[0], frame[1], frame[2], frame[3]);
+            m_log.write(std::string("unknown command ") + hex + " ignored");
+        }
         m_faults = m_device.faults();
         if (!dispatch(frame))
             return m_end;
@@ -352,9 +361,20 @@ bool PadSession::sendBlock(size_t offset, size_t n)
     if (!send(block.data(), n, true))
         return false;
     ++m_blocksSent;
-    if (m_faults.unplugAfterBlocks >= 0 && m_blocksSent >= m_faults.unplugAfterBlocks)
+    if (m_faults.unplugAfterBlocks >= 0 && m_blocksSent >= m_faults.unplugAfterBlocks) {
+        m_log.write("fault: unplugged after " + std::to_string(m_blocksSent) + " download blocks");
         return fail(End::UnplugRequested);
+    }
     return true;
+}
+
+void PadSession::logDownloadEnd(const char* command, size_t bytes, bool acked)
+{
+    std::string line = std::string(command) + ": " + std::to_string(m_blocksSent) + " blocks, " +
+                       std::to_string(bytes) + " bytes sent";
+    if (!acked)
+        line += "; abandoned, the host did not acknowledge the last block";
+    m_log.write(line);
 }
 
 // Waits for the host's acknowledgement of a block. acked is false when the
@@ -389,6 +409,7 @@ bool PadSession::fastDownload()
             return false;
         offset += FAST_BLOCK;
     }
+    logDownloadEnd("FAST_DOWNLOAD_CMD", offset, acked);
     return true;
 }
 
@@ -406,6 +427,7 @@ bool PadSession::olderDownload()
             return false;
         offset += OLD_BLOCK;
     }
+    logDownloadEnd("DOWNLOAD_CMD", offset, acked);
     return true;
 }
 
@@ -416,13 +438,17 @@ bool PadSession::erase()
     if (m_faults.unplugDuringErase) {
         if (!m_device.sleepFor(delay / 2))
             return fail(End::Stopped);
+        m_log.write("fault: unplugged during the erase");
         return fail(End::UnplugRequested);
     }
     if (!m_device.sleepFor(delay))
         return fail(End::Stopped);
     m_device.eraseMemory();
-    if (m_faults.eraseNeverAcked)
+    if (m_faults.eraseNeverAcked) {
+        m_log.write("ERASE_CMD: memory erased, not acknowledged (fault)");
         return true;
+    }
+    m_log.write("ERASE_CMD: memory erased");
     return sendAck();
 }
 

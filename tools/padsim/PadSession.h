@@ -34,6 +34,7 @@
 // Anything else is ignored.
 
 #include "PadDevice.h"
+#include "PadSimLog.h"
 #include "PadWire.h"
 
 #include <atomic>
@@ -49,7 +50,8 @@ public:
         UnplugRequested  // a fault asked for the PAD to be unplugged
     };
 
-    PadSession(int fd, PadDevice& device, const std::atomic<bool>& stop);
+    // Every command received and the end of every long exchange go to log.
+    PadSession(int fd, PadDevice& device, const std::atomic<bool>& stop, PadSimLog& log);
 
     End run();
 
@@ -69,6 +71,7 @@ private:
     bool fastDownload();
     bool olderDownload();
     bool sendBlock(size_t offset, size_t n);
+    void logDownloadEnd(const char* command, size_t bytes, bool acked);
     bool waitHostAck(bool& acked);
     bool erase();
     bool setTime();
@@ -86,6 +89,7 @@ private:
     int m_fd;
     PadDevice& m_device;
     const std::atomic<bool>& m_stop;
+    PadSimLog& m_log;
     PadFaults m_faults;
     End m_end = End::HostClosed;
     std::vector<unsigned char> m_in;

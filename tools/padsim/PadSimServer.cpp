@@ -109,7 +109,7 @@ public:
         m_ctl = listenOn(m_owner.controlPath(), error);
         if (!m_ctl.valid())
             return false;
-        if (!plugIn(error)) {
+        if (!plugIn(error, "attached")) {
             m_ctl.reset();
             ::unlink(m_owner.controlPath().c_str());
             return false;
@@ -157,6 +157,7 @@ public:
         if (m_listen.valid()) {
             m_listen.reset();
             ::unlink(m_owner.m_path.c_str());
+            m_owner.m_log.write("unplugged");
         }
         m_owner.setAttached(false);
     }
@@ -167,12 +168,15 @@ public:
         if (m_listen.valid())
             return;
         std::string error;
-        if (!plugIn(error))
+        if (!plugIn(error, "replugged")) {
+            m_owner.m_log.write("replug failed: " + error);
             m_owner.setError(error);
+        }
     }
 
     void powerCycle()
     {
+        m_owner.m_log.write("power cycle");
         unplug();
         m_owner.m_device->powerCycled();
         ++m_owner.m_cycles;
@@ -187,11 +191,13 @@ private:
         [[maybe_unused]] ssize_t n = ::write(m_wakeWrite.get(), &c, 1);
     }
 
-    bool plugIn(std::string& error)
+    // Creates PATH; logs what (before anyone can see the PAD attached).
+    bool plugIn(std::string& error, const char* what)
     {
         m_listen = listenOn(m_owner.m_path, error);
         if (!m_listen.valid())
             return false;
+        m_owner.m_log.write(what);
         m_owner.setAttached(true);
         return true;
     }
@@ -205,8 +211,9 @@ private:
         ++m_owner.m_connections;
         m_owner.setConnected(true);
         int fd = m_conn.get();
+        m_owner.m_log.write("host connected");
         m_session = std::thread([this, fd] {
-            PadSession session(fd, *m_owner.m_device, m_sessionStop);
+            PadSession session(fd, *m_owner.m_device, m_sessionStop, m_owner.m_log);
             m_sessionEnd = session.run();
             m_sessionDone = true;
             wake();
@@ -232,6 +239,8 @@ private:
         m_session.join();
         m_conn.reset();
         m_owner.setConnected(false);
+        if (m_sessionEnd == PadSession::End::HostClosed)
+            m_owner.m_log.write("host closed its connection");
         if (m_sessionEnd == PadSession::End::UnplugRequested)
             unplug();
         else if (m_sessionEnd == PadSession::End::HostClosed && m_owner.m_options.restartOnHostClose)
@@ -243,8 +252,10 @@ private:
         Fd conn(::accept4(m_listen.get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!conn.valid())
             return;
-        if (m_session.joinable())
+        if (m_session.joinable()) {
+            m_owner.m_log.write("a second host was refused");
             return; // one host at a time: the second is closed at once
+        }
         startSession(std::move(conn));
     }
 

@@ -24,6 +24,7 @@
 // members may be called from any thread.
 
 #include "PadDevice.h"
+#include "PadSimLog.h"
 #include "PadSimOptions.h"
 
 #include <atomic>
@@ -47,6 +48,8 @@ public:
     void stop();
 
     PadDevice& device() { return *m_device; }
+    // What the PAD went through: commands, downloads, erases, plug changes.
+    PadSimLog& log() { return m_log; }
 
     void unplug();
     void replug();
@@ -84,6 +87,7 @@ private:
 
     std::string m_path;
     PadSimOptions m_options;
+    PadSimLog m_log;
     std::unique_ptr<PadDevice> m_device;
     std::unique_ptr<Impl> m_impl;
 

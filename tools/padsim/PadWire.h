@@ -69,6 +69,47 @@ inline bool isOpcode(const unsigned char* frame, const Opcode& op)
     return frame[0] == op[0] && frame[1] == op[1] && frame[2] == op[2] && frame[3] == op[3];
 }
 
+// The name of the opcode in bytes 0-3 of frame, or nullptr when the PAD does
+// not know it.
+inline const char* opcodeName(const unsigned char* frame)
+{
+    static const struct {
+        Opcode op;
+        const char* name;
+    } names[] = {
+        {PING_CMD, "PING_CMD"},
+        {ACK, "ACK"},
+        {DONT_REPROGRAM_CMD, "DONT_REPROGRAM_CMD"},
+        {GET_SOFTWARE_VER_CMD, "GET_SOFTWARE_VER_CMD"},
+        {GET_SERIAL_NUM_CMD, "GET_SERIAL_NUM_CMD"},
+        {GET_TIME_CMD, "GET_TIME_CMD"},
+        {SET_TIME_CMD, "SET_TIME_CMD"},
+        {GET_RTC_MEM_CMD, "GET_RTC_MEM_CMD"},
+        {LOW_VOLT_TEST_CMD, "LOW_VOLT_TEST_CMD"},
+        {SET_LED_TIMER_CMD, "SET_LED_TIMER_CMD"},
+        {GET_LAST_MIN_A2D_CMD, "GET_LAST_MIN_A2D_CMD"},
+        {GET_BATTERY_VOLTS_CMD, "GET_BATTERY_VOLTS_CMD"},
+        {RUN_FULL_SELF_TEST_CMD, "RUN_FULL_SELF_TEST_CMD"},
+        {DOWNLOAD_CMD, "DOWNLOAD_CMD"},
+        {ERASE_CMD, "ERASE_CMD"},
+        {GET_CONFIG_CMD, "GET_CONFIG_CMD"},
+        {SET_CONFIG_CMD, "SET_CONFIG_CMD"},
+        {FAST_DOWNLOAD_CMD, "FAST_DOWNLOAD_CMD"},
+        {READ_CONFIG_SECTOR_CMD, "READ_CONFIG_SECTOR_CMD"},
+        {WRITE_CONFIG_SECTOR_CMD, "WRITE_CONFIG_SECTOR_CMD"},
+        {READ_ROM_SECTOR_CMD, "READ_ROM_SECTOR_CMD"},
+        {GET_DEVICE_STATUS_CMD, "GET_DEVICE_STATUS_CMD"},
+        {REPROGRAM_DS_CMD, "REPROGRAM_DS_CMD"},
+        {ERASE_DS_CMD, "ERASE_DS_CMD"},
+        {REPROGRAM_ASDS_CMD, "REPROGRAM_ASDS_CMD"},
+        {ERASE_ASDS_CMD, "ERASE_ASDS_CMD"},
+    };
+    for (const auto& n : names)
+        if (isOpcode(frame, n.op))
+            return n.name;
+    return nullptr;
+}
+
 inline Frame ackFrame()
 {
     Frame f{};

@@ -2,7 +2,10 @@
 
 #include "PadSimServer.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -45,6 +48,19 @@ const char* USAGE =
     "                          erase-never-acked, speech-erase-fails, crc-mismatch, serial-ff,\n"
     "                          no-extended-serial, no-key-verdict, slow=MS, short, garbage, silent\n"
     "Control: lines on stdin or on the socket PATH.ctl: key, battery, unplug, replug, cycle, quit\n";
+
+// The local time of day with milliseconds, as the log lines start.
+std::string timeOfDay()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03ld", tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+    return text;
+}
 
 bool parseInt(const char* text, long& out)
 {
@@ -167,6 +183,8 @@ int main(int argc, char** argv)
     std::signal(SIGTTIN, SIG_IGN);
 
     PadSimServer server(path, options);
+    // The emulator's log: every command, download, erase and plug change.
+    server.log().setSink([](const std::string& line) { std::cerr << timeOfDay() << " " << line << "\n"; });
     if (!server.start()) {
         std::cerr << "corda-padsim: " << server.lastError() << "\n";
         return 1;

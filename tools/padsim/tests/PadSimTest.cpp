@@ -443,6 +443,16 @@ TEST(PadSimServer, PlugLifeCycle)
     EXPECT_TRUE(server.waitAttached(true, 3000));
     EXPECT_EQ(server.cycleCount(), cycles + 1);
 
+    // The emulator's log has each connection, command and plug change.
+    const PadSimLog& log = server.log();
+    EXPECT_TRUE(log.contains("host connected"));
+    EXPECT_TRUE(log.contains("a second host was refused"));
+    EXPECT_EQ(log.count("command PING_CMD"), 1u);
+    EXPECT_TRUE(log.contains("host closed its connection"));
+    EXPECT_TRUE(log.contains("power cycle"));
+    EXPECT_EQ(log.count("unplugged"), 3u); // twice by hand, once by the power cycle
+    EXPECT_EQ(log.count("replugged"), 3u);
+
     server.stop();
     EXPECT_FALSE(exists(path));
     EXPECT_FALSE(exists(server.controlPath()));
