@@ -214,14 +214,16 @@ int PADController::buildList(const StartUpCodes& c, const unsigned char* rtcMemo
         }
         const int ecgSector = list[ecgPos].getParam();
         if (ecgSector < layout.signalStart || ecgSector > layout.signalLimit) {
-            // The incident keeps signal start 0 (no signal), and the previous
-            // one gets no end from it.
+            // The incident keeps signal start 0 (no signal).
             wxLogWarning("EV_START_UP_ECG_SECTOR %d lies outside the signal area", ecgSector);
         } else {
             item.setEcg(ecgSector);
-            if (previous && previous->getEcgSector() >= layout.signalStart)
-                previous->setEcgEnd(ecgSector - 1);
         }
+        // The previous incident ends just before this one's signal, kept
+        // inside the signal area even when the sector number is not.
+        if (previous && previous->getEcgSector() >= layout.signalStart)
+            previous->setEcgEnd(static_cast<int>(std::clamp<long long>(static_cast<long long>(ecgSector) - 1,
+                                                                         layout.signalStart, layout.signalLimit)));
 
         int snPos = searchForEvent(list, c.sn1, ecgPos, SerialSearchEnd);
         if (snPos < 0 || autoStart) {

@@ -244,19 +244,29 @@ TEST_F(PADControllerImage, SignalAndEventRanges)
     EXPECT_EQ(pc->getList()[0].getEvtEndSector(), 127);
 }
 
-TEST_F(PADControllerImage, DeviceSectorNumbersOutsideTheSignalAreaGiveNoSignal)
+TEST_F(PADControllerImage, DeviceSectorNumbersOutsideTheSignalArea)
 {
     struct Case {
         int ecgSector;
         bool is2mb;
+        int previousEnd; // the predecessor's signal end: the number - 1, kept inside the signal area
     };
-    // Inside the event area, beyond the memory, negative, and 1 MiB limits on a 1 MiB PAD.
-    const Case cases[] = {{5, false}, {70000, false}, {-3, false}, {2048, false}, {100, true}, {4096, true}};
+    const Case cases[] = {
+        // Just past the end of a 1 MiB memory: the predecessor keeps its whole recording.
+        {2048, false, 2047},
+        {4096, true, 4095},
+        {70000, false, 2047},
+        // Inside the event area, or negative: the predecessor ends where it starts.
+        {5, false, 300},
+        {-3, false, 300},
+        {100, true, 300},
+    };
     for (const Case& c : cases) {
         Builder b;
         Builder::StartUp first;
-        first.ecgSector = c.is2mb ? 256 : 128;
+        first.ecgSector = 300;
         b.startUp(0, first);
+        b.signal(300, c.is2mb ? 4095 : 2047, 0x42);
         Builder::StartUp bad;
         bad.ecgSector = c.ecgSector;
         b.startUp(2, bad);
@@ -264,12 +274,18 @@ TEST_F(PADControllerImage, DeviceSectorNumbersOutsideTheSignalAreaGiveNoSignal)
         ASSERT_EQ(list(b, 60000, 5, c.is2mb), 0) << c.ecgSector;
         ASSERT_EQ(pc->getList().size(), 2u);
         EXPECT_TRUE(log.has("outside the signal area")) << c.ecgSector;
-        // Neither the bad incident nor its predecessor (whose end it would give) has a signal.
-        for (int i = 0; i < 2; ++i) {
-            Incident incident(*codes, "x");
-            EXPECT_EQ(pc->fillIncidentFromImage(incident, i), 0);
-            EXPECT_EQ(incident.ecgMemory().GetDataLen(), 0u) << c.ecgSector << " incident " << i;
-        }
+
+        const IncidentItem& previous = pc->getList()[0];
+        EXPECT_EQ(previous.getEcgSector(), 300) << c.ecgSector;
+        EXPECT_EQ(previous.getEcgEndSector(), c.previousEnd) << c.ecgSector;
+        Incident kept(*codes, "kept");
+        EXPECT_EQ(pc->fillIncidentFromImage(kept, 0), 0);
+        EXPECT_EQ(kept.ecgMemory().GetDataLen(), static_cast<size_t>(c.previousEnd - 300 + 1) * 256) << c.ecgSector;
+
+        // The incident with the bad number has no signal.
+        Incident none(*codes, "none");
+        EXPECT_EQ(pc->fillIncidentFromImage(none, 1), 0);
+        EXPECT_EQ(none.ecgMemory().GetDataLen(), 0u) << c.ecgSector;
     }
 }
 
