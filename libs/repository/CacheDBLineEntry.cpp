@@ -8,6 +8,14 @@ CacheDBLineEntry::CacheDBLineEntry(const wxString& recName, const wxString& recT
 {
 }
 
+CacheDBLineEntry::CacheDBLineEntry(wxString (&fileFields)[8])
+{
+    wxString* const fields[] = {&m_rec_name, &m_rec_type, &m_surname, &m_forename,
+                                &m_dob,      &m_id,       &m_date,    &m_batSerNo};
+    for (size_t k = 0; k < 8; ++k)
+        fields[k]->swap(fileFields[k]);
+}
+
 wxString CacheDBLineEntry::getLineString() const
 {
     wxString line = "\"" + m_rec_name;

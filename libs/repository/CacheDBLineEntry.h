@@ -12,6 +12,10 @@ public:
     CacheDBLineEntry(const wxString& recName, const wxString& recType, const wxString& date,
                      const wxString& surname, const wxString& forename, const wxString& dob,
                      const wxString& id, const wxString& batSerNo);
+    // Takes over the eight fields in file order (record name, type, surname,
+    // forename, date of birth, id, date, serial number) without copying them;
+    // the array is left holding empty texts.
+    explicit CacheDBLineEntry(wxString (&fileFields)[8]);
 
     const wxString& getName() const { return m_rec_name; }
     const wxString& getRecType() const { return m_rec_type; }

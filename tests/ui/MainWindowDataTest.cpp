@@ -1,13 +1,20 @@
-// The main window's incident list: each incident's UTC start in local time.
+// The main window's saved-record cache and incident list: a cache file that
+// exists but cannot be read is reported once at start-up and left as it is;
+// the list shows each incident's UTC start in local time.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 
 #include "../core/PadImageBuilder.h"
+#include "IncidentCacheReader.h"
 #include "PADController.h"
 #include "ScopedTimeZone.h"
 #include "TestWorkDir.h"
@@ -17,6 +24,25 @@
 namespace {
 
 using Frame = wxCordaMainFrm;
+
+// A message box: its caption and parent are checked and its text kept.
+class ExpectWarning : public wxExpectModalBase<wxMessageDialog> {
+public:
+    ExpectWarning(wxString& text, wxWindow*& parent) : m_text(text), m_parent(parent) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetTitle(), "Warning");
+        m_text = dlg->GetMessage();
+        m_parent = dlg->GetParent();
+        return wxID_OK;
+    }
+
+private:
+    wxString& m_text;
+    wxWindow*& m_parent;
+};
 
 class MainWindowData : public ::testing::Test {
 protected:
@@ -32,6 +58,37 @@ protected:
 };
 
 } // namespace
+
+// A folder where "cache.db" belongs cannot be read, not even by root: the user
+// is told once, nothing is replaced, and no record can be added.
+TEST_F(MainWindowData, UnreadableRecordCacheIsReportedOnceAndKept)
+{
+    ASSERT_TRUE(wxFileName::Mkdir(dir.file("cache.db")));
+    ASSERT_TRUE(dir.write("cache.index", "Subject\t7\n"));
+    wxString text;
+    wxWindow* parent = nullptr;
+    wxTEST_DIALOG(
+        {
+            frame = new Frame(nullptr, "en");
+            frame->Show();
+            wxTheApp->Yield();
+        },
+        ExpectWarning(text, parent));
+    EXPECT_EQ(parent, frame);
+    EXPECT_NE(text.find(dir.file("cache.db")), wxString::npos) << text;
+    EXPECT_NE(text.find("No record can be saved or deleted"), wxString::npos) << text;
+
+    // Once only: a second box would fail the test.
+    wxTheApp->Yield();
+    IncidentCacheReader* cache = frame->getCacheDB();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->addRecord(CacheDBLineEntry("PAD1", "Subject0008", "d", "s", "f", "b", "i", "n")),
+              IncidentCacheReader::ADD_READ_ONLY);
+    delete frame;
+    frame = nullptr;
+    EXPECT_TRUE(wxFileName::DirExists(dir.file("cache.db")));
+    EXPECT_EQ(dir.read("cache.index"), "Subject\t7\n");
+}
 
 // The list shows the local date and time of each incident's start, which the
 // PAD stores as UTC fields, also where the local clock skips or repeats an hour.
