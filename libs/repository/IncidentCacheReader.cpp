@@ -1,6 +1,7 @@
 #include "IncidentCacheReader.h"
 
 #include "AtomicFile.h"
+#include "StoredText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/strconv.h>
 
 namespace {
 const char* const IndexFileName = "cache.index";
@@ -109,41 +109,6 @@ private:
     size_t m_pos = 0;
 };
 
-// Turns words into text. A file is read as UTF-8 when the whole of it is
-// valid UTF-8, which it is exactly when every word is; otherwise it is read
-// byte by byte as ISO 8859-1, so that every byte is kept. The readers start
-// in UTF-8 and begin again in ISO 8859-1 when a word fails.
-class WordDecoder {
-public:
-    // False when the word is not valid UTF-8 (only while reading UTF-8).
-    bool decode(const Word& word, wxString& text)
-    {
-        if (m_latin1) {
-            text = wxString(word.data, wxConvISO8859_1, word.length);
-            return true;
-        }
-        if (m_buffer.size() < word.length)
-            m_buffer.resize(word.length);
-        size_t length = 0;
-        for (; length < word.length && static_cast<unsigned char>(word.data[length]) < 0x80; ++length)
-            m_buffer[length] = static_cast<wchar_t>(word.data[length]);
-        if (length < word.length) {
-            // Never more characters than bytes; a NUL stays a character.
-            length = m_utf8.ToWChar(m_buffer.data(), m_buffer.size(), word.data, word.length);
-            if (length == wxCONV_FAILED)
-                return false;
-        }
-        text.assign(m_buffer.data(), length);
-        return true;
-    }
-    void useLatin1() { m_latin1 = true; }
-
-private:
-    bool m_latin1 = false;
-    wxMBConvUTF8 m_utf8;
-    std::vector<wchar_t> m_buffer;
-};
-
 // The byte form of trimQuotes: a final and then a leading double quote removed.
 Word trimmed(Word word)
 {
@@ -230,21 +195,22 @@ int IncidentCacheReader::readFile(const wxString& fileName, std::string& bytes)
 void IncidentCacheReader::readIndex(int state, const std::string& bytes)
 {
     if (state == FILE_READ) {
-        // Pairs of a name word and a number word.
+        // Pairs of a name word and a number word; the file is read as UTF-8
+        // unless a word of it, a number word too, is not (see StoredText).
         WordReader words(bytes, " \t\"\r\n");
-        WordDecoder decoder;
+        bool latin1 = false;
         Word name, number;
-        wxString text, numberText;
         while (words.next(name)) {
             const bool hasNumber = words.next(number);
-            // The number word counts for the whole file's encoding too.
-            if (!decoder.decode(name, text) || (hasNumber && !decoder.decode(number, numberText))) {
-                decoder.useLatin1();
+            if (!latin1 && (!StoredText::IsUtf8(name.data, name.length) ||
+                            (hasNumber && !StoredText::IsUtf8(number.data, number.length)))) {
+                latin1 = true;
                 cacheIndexLines.clear();
                 words.rewind();
                 continue;
             }
-            cacheIndexLines.emplace_back(text, hasNumber ? readCounter(number) : 0);
+            cacheIndexLines.emplace_back(StoredText::Decode(name.data, name.length, latin1),
+                                         hasNumber ? readCounter(number) : 0);
         }
         return;
     }
@@ -266,31 +232,40 @@ void IncidentCacheReader::readDB(int state, const std::string& bytes)
     if (state != FILE_READ)
         return;
     // Groups of eight words, each with its quotes trimmed; a short last group
-    // gets empty fields, and a group without a record name is dropped.
+    // gets empty fields, and a group without a record name is dropped. The
+    // file is read as UTF-8 unless a word of it is not (see StoredText).
     WordReader words(bytes, "\t\r\n");
-    WordDecoder decoder;
-    cacheDBLines.reserve(std::count(bytes.begin(), bytes.end(), '\n') + 1);
-    wxString f[FieldsPerRecord];
-    Word word;
-    bool more = true;
-    while (more) {
-        size_t k = 0;
-        bool decoded = true;
-        for (; k < FieldsPerRecord && decoded && (more = words.next(word)); ++k)
-            decoded = decoder.decode(trimmed(word), f[k]);
-        if (!decoded) {
-            decoder.useLatin1();
+    bool latin1 = false;
+    cacheDBLines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    Word field[FieldsPerRecord];
+    for (;;) {
+        size_t count = 0;
+        while (count < FieldsPerRecord && words.next(field[count])) {
+            field[count] = trimmed(field[count]);
+            ++count;
+        }
+        if (count == 0)
+            break;
+        bool valid = true;
+        for (size_t k = 0; k < count && valid && !latin1; ++k)
+            valid = StoredText::IsUtf8(field[k].data, field[k].length);
+        if (!valid) {
+            latin1 = true;
             cacheDBLines.clear();
             words.rewind();
-            more = true;
             continue;
         }
-        if (k == 0)
-            break;
-        for (size_t rest = k; rest < FieldsPerRecord; ++rest)
-            f[rest].clear();
-        if (!f[0].empty())
-            cacheDBLines.emplace_back(f);
+        if (field[0].length == 0)
+            continue;
+        std::string rest;
+        uint32_t ends[FieldsPerRecord - 1];
+        for (size_t k = 1; k < FieldsPerRecord; ++k) {
+            if (k < count)
+                rest.append(field[k].data, field[k].length);
+            ends[k - 1] = static_cast<uint32_t>(rest.size());
+        }
+        wxString name = StoredText::Decode(field[0].data, field[0].length, latin1);
+        cacheDBLines.emplace_back(name, std::move(rest), ends, latin1);
     }
 }
 

@@ -14,6 +14,7 @@
 //   words separated by runs of TABs and line ends, eight per record, each with
 //   a final and then a leading double quote removed; groups with an empty
 //   record name are dropped, a short last group gets empty fields.
+// A file that is not valid UTF-8 throughout is read as ISO 8859-1 (StoredText).
 // Both files are rewritten whole, through a temporary file that replaces the
 // old one only once it is completely on disk.
 //

@@ -278,7 +278,11 @@ TEST(IncidentCacheReader, ReadsUtf8OrElseLatin1)
         ASSERT_EQ(cache.getRecordTypeOptions().size(), 1u) << c.what;
         EXPECT_EQ(cache.getRecordTypeOptions()[0], c.type) << c.what;
         ASSERT_FALSE(cache.getDBLines().empty()) << c.what;
+        // A copy made before the fields were first asked for reads the same.
+        const CacheDBLineEntry copy = cache.getDBLines()[0];
+        EXPECT_EQ(copy.getSurname(), c.surname) << c.what;
         EXPECT_EQ(cache.getDBLines()[0].getSurname(), c.surname) << c.what;
+        EXPECT_EQ(cache.getDBLines()[0].getLineString(), copy.getLineString()) << c.what;
     }
 }
 
