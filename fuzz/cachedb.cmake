@@ -4,7 +4,8 @@
 # sanitizers.
 set(_repo ${CMAKE_SOURCE_DIR}/libs/repository)
 add_executable(fuzz_cachedb ${CMAKE_CURRENT_LIST_DIR}/cachedb.cpp
-  ${_repo}/IncidentCacheReader.cpp ${_repo}/CacheDBLineEntry.cpp ${CMAKE_SOURCE_DIR}/libs/base/AtomicFile.cpp)
+  ${_repo}/IncidentCacheReader.cpp ${_repo}/CacheDBLineEntry.cpp ${_repo}/StoredText.cpp
+  ${CMAKE_SOURCE_DIR}/libs/base/AtomicFile.cpp)
 target_include_directories(fuzz_cachedb PRIVATE ${_repo} ${CMAKE_SOURCE_DIR}/libs/base)
 target_link_libraries(fuzz_cachedb PRIVATE corda::wxbase)
 target_compile_definitions(fuzz_cachedb PRIVATE wxUSE_GUI=0)

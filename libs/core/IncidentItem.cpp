@@ -1,5 +1,7 @@
 #include "IncidentItem.h"
 
+#include "UtcTime.h"
+
 IncidentItem::IncidentItem(int evtStartSector, int ecgStartSector, int spkStartSector)
     : m_evtStartSector(evtStartSector), m_ecgStartSector(ecgStartSector), m_spkStartSector(spkStartSector),
       m_BatSerNo("N/A"), m_SerNo("Unknown")
@@ -80,6 +82,6 @@ wxString IncidentItem::getSerNumDateTimeRecordName() const
         name = "PDU";
     name += m_SerNo;
     if (m_IncTime.IsValid())
-        name += m_IncTime.Format("%d%m%y%H%M%S");
+        name += UtcTime::Format(m_IncTime, "%d%m%y%H%M%S");
     return name;
 }

@@ -20,7 +20,8 @@ public:
     int getSpkEndSector() const { return m_spkEndSector; }
     const wxString& getBatSerNo() const { return m_BatSerNo; }
     const wxString& getSerNo() const { return m_SerNo; }
-    // Start time; the fields are the device clock's (UTC) fields held as local time.
+    // The start instant (the device clock runs in UTC); shown as it is, it
+    // gives the local time of that instant.
     const wxDateTime& getIncTime() const { return m_IncTime; }
     bool getIsAutoStart() const { return m_IsAutoStart; }
     bool getAutoStartResult() const { return m_AutoStartPass; }
@@ -47,8 +48,8 @@ public:
 
     // Today at 00:00:00 plus the length, for showing it as hours, minutes and seconds.
     wxDateTime getLength() const;
-    // "PAD" or "PDU", the serial number and the start time as %d%m%y%H%M%S,
-    // e.g. PAD12345678120315093005.
+    // "PAD" or "PDU", the serial number and the start time's UTC fields (the
+    // device clock's fields as stored) as %d%m%y%H%M%S, e.g. PAD12345678120315093005.
     wxString getSerNumDateTimeRecordName() const;
 
 private:

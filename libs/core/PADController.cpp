@@ -5,6 +5,7 @@
 #include "Incident.h"
 #include "KVLPAD.h"
 #include "SectorParser.h"
+#include "UtcTime.h"
 #include "VeyEventConfig.h"
 
 #include <algorithm>
@@ -35,25 +36,15 @@ const int SerialSearchEnd = 39;     // EV_SN_1 in the first sector: up to record
 const int SerialSearchEnd2 = 64;    // with the second sector: up to record 63
 const int SerialDigits = 8;
 
-// The incident start from the start-up block, or an invalid time when the
-// fields are no date.
+// The incident start from the start-up block: the device clock's fields are
+// UTC. Invalid when the fields are no date.
 wxDateTime startTime(const ArrayOfSectorEvents& list, int p)
 {
     const long year = 2000L + list[p].getParam();
-    const int month = list[p + 1].getParam();
-    const int day = list[p + 2].getParam();
-    const int hour = list[p + 4].getParam();
-    const int minute = list[p + 5].getParam();
-    const int second = list[p + 6].getParam();
-    if (year < 2000 || year > 9999 || month < 1 || month > 12 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59)
+    if (year < 2000 || year > 9999)
         return wxDateTime();
-    const wxDateTime::Month m = static_cast<wxDateTime::Month>(month - 1);
-    if (day < 1 || day > wxDateTime::GetNumberOfDays(m, static_cast<int>(year)))
-        return wxDateTime();
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), m, static_cast<int>(year),
-                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute),
-                      static_cast<wxDateTime::wxDateTime_t>(second), 0);
+    return UtcTime::FromFields(static_cast<int>(year), list[p + 1].getParam(), list[p + 2].getParam(),
+                               list[p + 4].getParam(), list[p + 5].getParam(), list[p + 6].getParam());
 }
 } // namespace
 
@@ -214,14 +205,16 @@ int PADController::buildList(const StartUpCodes& c, const unsigned char* rtcMemo
         }
         const int ecgSector = list[ecgPos].getParam();
         if (ecgSector < layout.signalStart || ecgSector > layout.signalLimit) {
-            // The incident keeps signal start 0 (no signal), and the previous
-            // one gets no end from it.
+            // The incident keeps signal start 0 (no signal).
             wxLogWarning("EV_START_UP_ECG_SECTOR %d lies outside the signal area", ecgSector);
         } else {
             item.setEcg(ecgSector);
-            if (previous && previous->getEcgSector() >= layout.signalStart)
-                previous->setEcgEnd(ecgSector - 1);
         }
+        // The previous incident ends just before this one's signal, kept
+        // inside the signal area even when the sector number is not.
+        if (previous && previous->getEcgSector() >= layout.signalStart)
+            previous->setEcgEnd(static_cast<int>(std::clamp<long long>(static_cast<long long>(ecgSector) - 1,
+                                                                         layout.signalStart, layout.signalLimit)));
 
         int snPos = searchForEvent(list, c.sn1, ecgPos, SerialSearchEnd);
         if (snPos < 0 || autoStart) {

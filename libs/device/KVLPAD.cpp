@@ -19,6 +19,7 @@
 #include "ByteOrder.h"
 #include "PadProtocol.h"
 #include "PadTransport.h"
+#include "UtcTime.h"
 
 #include <chrono>
 #include <climits>
@@ -58,15 +59,6 @@ int fromBcd(unsigned char b)
 unsigned char toBcd(int v)
 {
     return static_cast<unsigned char>(((v / 10) << 4) | (v % 10));
-}
-
-// Seconds that local time is ahead of UTC now, daylight saving included.
-long localOffsetNow()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_gmtoff;
 }
 
 } // namespace
@@ -315,11 +307,8 @@ int KVLPAD::getTime(wxDateTime* datetime)
         *datetime = wxInvalidDateTime;
         return DEVICE_FAULT;
     }
-    wxDateTime t(static_cast<wxDateTime::wxDateTime_t>(day), wxDateTime::Month(month - 1), 2000 + year,
-                 static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(min),
-                 static_cast<wxDateTime::wxDateTime_t>(sec));
-    t += wxTimeSpan::Seconds(localOffsetNow());
-    *datetime = t;
+    // The fields are UTC: the instant they name, which shows as local time.
+    *datetime = UtcTime::FromFields(2000 + year, month, day, hour, min, sec);
     return SUCCESS;
 }
 

@@ -1,11 +1,16 @@
 #include "IncidentCacheReader.h"
 
 #include "AtomicFile.h"
+#include "StoredText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <string>
 #include <vector>
-#include <wx/ffile.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -14,54 +19,114 @@ namespace {
 const char* const IndexFileName = "cache.index";
 const char* const DBFileName = "cache.db";
 const size_t TypeNumberDigits = 4;
+const size_t FieldsPerRecord = 8;
 
-// Reads a whole file; false when it cannot be opened or read.
-bool readText(const wxString& path, wxString& text)
+enum FileState { FILE_UNREADABLE = -1, FILE_MISSING = 0, FILE_READ = 1 };
+
+const char* const ReadOnlyText =
+    wxTRANSLATE("The list of saved records cannot be read:\n%s\n\nIt has been left as it is. No record can be "
+                "saved or deleted until Corda ZOR is started again with the file readable.");
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads a whole regular file (a symbolic link is followed to one). Anything
+// else that exists under the name, even a dangling link, is unreadable; only
+// a name that is not there at all is missing.
+FileState readBytes(const wxString& path, std::string& bytes)
 {
-    if (!wxFileName::FileExists(path))
-        return false;
-    wxFFile file(path, "rb");
-    if (!file.IsOpened())
-        return false;
-    std::vector<char> bytes;
+    const wxCharBuffer name = path.fn_str();
+    struct stat info;
+    if (::lstat(name, &info) != 0)
+        return errno == ENOENT ? FILE_MISSING : FILE_UNREADABLE;
+    // O_NONBLOCK: a FIFO, even one put there after the look above, never
+    // keeps the open waiting for a writer.
+    const Descriptor file(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return FILE_UNREADABLE;
+    bytes.clear();
+    bytes.reserve(static_cast<size_t>(info.st_size));
     char chunk[65536];
-    size_t got;
-    while ((got = file.Read(chunk, sizeof chunk)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    if (file.Error())
-        return false;
-    text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (text.empty() && !bytes.empty())
-        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size()); // not UTF-8: keep every byte
-    return true;
+    for (;;) {
+        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return FILE_UNREADABLE;
+        if (got == 0)
+            return FILE_READ;
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
 }
 
-// Splits text into words at any of the separators; runs count as one.
-std::vector<wxString> splitWords(const wxString& text, const wxString& separators)
-{
-    std::vector<wxString> words;
-    wxString word;
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        if (separators.find(*it) != wxString::npos) {
-            if (!word.empty()) {
-                words.push_back(word);
-                word.clear();
-            }
-        } else {
-            word += *it;
-        }
+// One word of a file: a run of bytes between separators.
+struct Word {
+    const char* data;
+    size_t length;
+};
+
+// Reads the words of a file in order: runs of bytes between separators,
+// where a run of separators counts as one. The separators are ASCII, and
+// neither UTF-8 nor ISO 8859-1 has an ASCII byte inside a longer character,
+// so splitting the bytes gives the same words as splitting the decoded text.
+class WordReader {
+public:
+    WordReader(const std::string& bytes, const char* separators) : m_bytes(bytes)
+    {
+        for (const char* c = separators; *c; ++c)
+            m_isSeparator[static_cast<unsigned char>(*c)] = true;
     }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
+    bool next(Word& word)
+    {
+        const char* const data = m_bytes.data();
+        const size_t size = m_bytes.size();
+        while (m_pos < size && m_isSeparator[static_cast<unsigned char>(data[m_pos])])
+            ++m_pos;
+        const size_t start = m_pos;
+        while (m_pos < size && !m_isSeparator[static_cast<unsigned char>(data[m_pos])])
+            ++m_pos;
+        word = Word{data + start, m_pos - start};
+        return m_pos > start;
+    }
+    void rewind() { m_pos = 0; }
+
+private:
+    const std::string& m_bytes;
+    bool m_isSeparator[256] = {};
+    size_t m_pos = 0;
+};
+
+// The byte form of trimQuotes: a final and then a leading double quote removed.
+Word trimmed(Word word)
+{
+    if (word.length > 0 && word.data[word.length - 1] == '"')
+        --word.length;
+    if (word.length > 0 && word.data[0] == '"') {
+        ++word.data;
+        --word.length;
+    }
+    return word;
 }
 
 // An unsigned decimal word; anything else gives 0.
-int readCounter(const wxString& word)
+int readCounter(const Word& word)
 {
     long long value = 0;
-    for (wxString::const_iterator it = word.begin(); it != word.end(); ++it) {
-        const wxUniChar c = *it;
+    for (size_t i = 0; i < word.length; ++i) {
+        const char c = word.data[i];
         if (c < '0' || c > '9')
             return 0;
         value = value * 10 + (c - '0');
@@ -79,18 +144,32 @@ wxString typeNameOf(const wxString& recType)
 
 IncidentCacheReader::IncidentCacheReader(const wxString& folder) : m_folder(folder)
 {
-    readIndex();
-    readDB();
+    std::string indexBytes, dbBytes;
+    const int indexState = readFile(IndexFileName, indexBytes);
+    const int dbState = readFile(DBFileName, dbBytes);
+    if (mb_readOnly)
+        wxLogError("Record cache is read-only: %s cannot be read and is left untouched",
+                   wxJoin(m_unreadableFiles, ' ', '\0'));
+    readIndex(indexState, indexBytes);
+    readDB(dbState, dbBytes);
 }
 
 IncidentCacheReader::~IncidentCacheReader()
 {
-    flushToFiles();
+    if (!mb_readOnly)
+        flushToFiles();
 }
 
 wxString IncidentCacheReader::defaultTypeName()
 {
     return wxGetTranslation(wxTRANSLATE("Subject"));
+}
+
+wxString IncidentCacheReader::readOnlyMessage() const
+{
+    if (!mb_readOnly)
+        return wxString();
+    return wxString::Format(wxGetTranslation(ReadOnlyText), wxJoin(m_unreadableFiles, '\n', '\0'));
 }
 
 wxString IncidentCacheReader::path(const wxString& fileName) const
@@ -101,41 +180,100 @@ wxString IncidentCacheReader::path(const wxString& fileName) const
     return name.GetFullPath();
 }
 
-int IncidentCacheReader::readIndex()
+int IncidentCacheReader::readFile(const wxString& fileName, std::string& bytes)
 {
-    wxString text;
-    if (readText(path(IndexFileName), text)) {
-        const std::vector<wxString> words = splitWords(text, " \t\"\r\n");
-        for (size_t i = 0; i < words.size(); i += 2) {
-            const int counter = i + 1 < words.size() ? readCounter(words[i + 1]) : 0;
-            cacheIndexLines.emplace_back(words[i], counter);
-        }
-        return 0;
+    const FileState state = readBytes(path(fileName), bytes);
+    if (state == FILE_UNREADABLE) {
+        mb_readOnly = true;
+        wxFileName full(path(fileName));
+        full.MakeAbsolute();
+        m_unreadableFiles.Add(full.GetFullPath());
     }
-    if (!writeFile(path(IndexFileName), defaultTypeName() + "\t0"))
-        wxLogError("Could not create %s", path(IndexFileName));
-    cacheIndexLines.emplace_back(defaultTypeName(), 0);
-    return 0;
+    return state;
 }
 
-int IncidentCacheReader::readDB()
+void IncidentCacheReader::readIndex(int state, const std::string& bytes)
 {
-    wxString text;
-    if (!readText(path(DBFileName), text)) {
+    if (state == FILE_READ) {
+        // Pairs of a name word and a number word; the file is read as UTF-8
+        // unless a word of it, a number word too, is not (see StoredText).
+        WordReader words(bytes, " \t\"\r\n");
+        bool latin1 = false;
+        Word name, number;
+        while (words.next(name)) {
+            const bool hasNumber = words.next(number);
+            if (!latin1 && (!StoredText::IsUtf8(name.data, name.length) ||
+                            (hasNumber && !StoredText::IsUtf8(number.data, number.length)))) {
+                latin1 = true;
+                cacheIndexLines.clear();
+                words.rewind();
+                continue;
+            }
+            cacheIndexLines.emplace_back(StoredText::Decode(name.data, name.length, latin1),
+                                         hasNumber ? readCounter(number) : 0);
+        }
+        return;
+    }
+    // Missing, or unreadable: the default type serves in memory, but only a
+    // missing file is created, and only when nothing is read-only.
+    cacheIndexLines.emplace_back(defaultTypeName(), 0);
+    if (state == FILE_MISSING && !mb_readOnly && !writeFile(path(IndexFileName), defaultTypeName() + "\t0"))
+        wxLogError("Could not create %s", path(IndexFileName));
+}
+
+void IncidentCacheReader::readDB(int state, const std::string& bytes)
+{
+    if (state == FILE_MISSING && !mb_readOnly) {
         wxLogMessage("CREATE");
         if (!writeFile(path(DBFileName), wxString()))
             wxLogError("Could not create %s", path(DBFileName));
-        return 0;
+        return;
     }
-    std::vector<wxString> words = splitWords(text, "\t\r\n");
-    for (size_t i = 0; i < words.size(); i += 8) {
-        wxString f[8];
-        for (size_t k = 0; k < 8 && i + k < words.size(); ++k)
-            f[k] = trimQuotes(words[i + k]);
-        if (!f[0].empty())
-            cacheDBLines.emplace_back(f[0], f[1], f[6], f[2], f[3], f[4], f[5], f[7]);
+    if (state != FILE_READ)
+        return;
+    // Groups of eight words, each with its quotes trimmed; a short last group
+    // gets empty fields, and a group without a record name is dropped. The
+    // file is read as UTF-8 unless a word of it is not (see StoredText).
+    WordReader words(bytes, "\t\r\n");
+    bool latin1 = false;
+    cacheDBLines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    Word field[FieldsPerRecord];
+    for (;;) {
+        size_t count = 0;
+        while (count < FieldsPerRecord && words.next(field[count])) {
+            field[count] = trimmed(field[count]);
+            ++count;
+        }
+        if (count == 0)
+            break;
+        bool valid = true;
+        for (size_t k = 0; k < count && valid && !latin1; ++k)
+            valid = StoredText::IsUtf8(field[k].data, field[k].length);
+        if (!valid) {
+            latin1 = true;
+            cacheDBLines.clear();
+            words.rewind();
+            continue;
+        }
+        if (field[0].length == 0)
+            continue;
+        std::string rest;
+        uint32_t ends[FieldsPerRecord - 1];
+        for (size_t k = 1; k < FieldsPerRecord; ++k) {
+            if (k < count)
+                rest.append(field[k].data, field[k].length);
+            ends[k - 1] = static_cast<uint32_t>(rest.size());
+        }
+        wxString name = StoredText::Decode(field[0].data, field[0].length, latin1);
+        cacheDBLines.emplace_back(name, std::move(rest), ends, latin1);
     }
-    return 0;
+}
+
+bool IncidentCacheReader::refuseWhenReadOnly(const char* what) const
+{
+    if (mb_readOnly)
+        wxLogWarning("Record cache is read-only: %s refused", what);
+    return mb_readOnly;
 }
 
 wxArrayString IncidentCacheReader::getRecordTypeOptions() const
@@ -167,6 +305,8 @@ bool IncidentCacheReader::isStorableTypeName(const wxString& name)
 
 bool IncidentCacheReader::addNewRecordTypeName(const wxString& name)
 {
+    if (refuseWhenReadOnly("new record type"))
+        return false;
     if (!isStorableTypeName(name)) {
         wxLogWarning("Record type name \"%s\" cannot be stored", name);
         return false;
@@ -182,6 +322,8 @@ bool IncidentCacheReader::addNewRecordTypeName(const wxString& name)
 
 int IncidentCacheReader::addRecord(const CacheDBLineEntry& line)
 {
+    if (refuseWhenReadOnly("new record"))
+        return ADD_READ_ONLY;
     if (line.getName().empty() || line.hasUnstorableText()) {
         wxLogWarning("Record \"%s\" refused: a field holds a TAB, a double quote or a line end", line.getName());
         return ADD_UNSTORABLE_TEXT;
@@ -209,6 +351,8 @@ int IncidentCacheReader::addRecord(const CacheDBLineEntry& line)
 
 bool IncidentCacheReader::deleteEntry(const wxString& recordName)
 {
+    if (refuseWhenReadOnly("deleting a record"))
+        return false;
     const int index = indexOf(recordName);
     if (index < 0)
         return false;
@@ -248,6 +392,8 @@ bool IncidentCacheReader::writeFile(const wxString& path, const wxString& text)
 
 int IncidentCacheReader::flushToFiles()
 {
+    if (refuseWhenReadOnly("writing"))
+        return -1;
     bool ok = true;
     if (indexUpdateRequired) {
         wxString text;

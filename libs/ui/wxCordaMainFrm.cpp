@@ -78,6 +78,12 @@ wxCordaMainFrm::wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWi
     createSettingsSizer();
     createDiagnosticSizer();
     startDeviceWatch();
+    // A record cache that exists but cannot be read has been left as it is and
+    // stays read-only: say so once, over the window, when it is on screen.
+    if (mp_cacheDB && mp_cacheDB->isReadOnly())
+        CallAfter([this] {
+            wxMessageBox(mp_cacheDB->readOnlyMessage(), _("Warning"), wxOK | wxICON_WARNING, this);
+        });
 }
 
 wxCordaMainFrm::~wxCordaMainFrm()

@@ -31,13 +31,12 @@ enum ListIcon { ICON_BLANK = 0, ICON_TICK = 1, ICON_CROSS = 2, ICON_CLOCK = 3, I
 
 const char* const kPadBinFolder = "PAD BIN";
 
-// The incident's device time (UTC fields) in local time, daylight saving included.
+// The incident's start, to be shown in local time (daylight saving included).
+// The item holds the instant itself, built from the device clock's UTC
+// fields, so formatting it in the local zone needs no further conversion.
 wxDateTime localStart(const IncidentItem& item)
 {
-    wxDateTime time = item.getIncTime();
-    if (!time.IsValid())
-        return time;
-    return time.MakeFromUTC();
+    return item.getIncTime();
 }
 
 wxString formatDuration(int seconds)

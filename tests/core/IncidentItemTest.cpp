@@ -1,4 +1,6 @@
 #include "IncidentItem.h"
+#include "ScopedTimeZone.h"
+#include "UtcTime.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +87,7 @@ TEST(IncidentItem, EventAndSpeechEnds)
 
 TEST(IncidentItem, RecordName)
 {
-    const wxDateTime t(12, wxDateTime::Mar, 2015, 9, 30, 5);
+    const wxDateTime t = UtcTime::FromFields(2015, 3, 12, 9, 30, 5);
     IncidentItem pad(0, 128, -1);
     pad.setSerNo("12345678");
     pad.setIncTime(t);
@@ -104,6 +106,37 @@ TEST(IncidentItem, RecordName)
     // Without a valid time the name has no date part.
     const IncidentItem undated(0, 128, -1);
     EXPECT_EQ(undated.getSerNumDateTimeRecordName(), "PADUnknown");
+}
+
+// The record name holds the UTC fields of the start, whatever the local zone
+// makes of that instant (a start at 02:30 UTC on 31 March 2024 is 04:30 in
+// Berlin; 02:30 there never happened that night).
+TEST(IncidentItem, RecordNameKeepsTheUtcFields)
+{
+    struct Case {
+        int year, month, day, hour, minute, second;
+        const char* name;
+    };
+    const Case cases[] = {
+        {2024, 3, 31, 2, 30, 0, "PAD1310324023000"},
+        {2024, 10, 27, 1, 30, 0, "PAD1271024013000"},
+        {2024, 10, 27, 2, 30, 59, "PAD1271024023059"},
+        {2099, 12, 31, 23, 59, 59, "PAD1311299235959"},
+    };
+    for (const char* tz : {ScopedTimeZone::Berlin, "UTC0", "EST5EDT,M3.2.0,M11.1.0"}) {
+        ScopedTimeZone zone(tz);
+        for (const Case& c : cases) {
+            IncidentItem pad(0, 128, -1);
+            pad.setSerNo("1");
+            pad.setIncTime(UtcTime::FromFields(c.year, c.month, c.day, c.hour, c.minute, c.second));
+            EXPECT_EQ(pad.getSerNumDateTimeRecordName(), c.name) << tz;
+        }
+    }
+    // Fields that are no date give no time.
+    EXPECT_FALSE(UtcTime::FromFields(2024, 2, 30, 0, 0, 0).IsValid());
+    EXPECT_FALSE(UtcTime::FromFields(2024, 13, 1, 0, 0, 0).IsValid());
+    EXPECT_FALSE(UtcTime::FromFields(2024, 1, 1, 24, 0, 0).IsValid());
+    EXPECT_TRUE(UtcTime::FromFields(2024, 2, 29, 23, 59, 59).IsValid());
 }
 
 TEST(IncidentItem, LengthAsTimeOfDay)

@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "PADController.h"
 #include "PadImageBuilder.h"
+#include "ScopedTimeZone.h"
 #include "TestWorkDir.h"
 #include "VeyEventConfig.h"
 
@@ -170,8 +171,47 @@ TEST_F(PADControllerImage, TimeSerialAndSelfTest)
     Builder b;
     b.startUp(0, plain);
     ASSERT_EQ(list(b, 10, 3), 0);
-    EXPECT_EQ(pc->getList()[0].getIncTime().Format("%Y-%m-%d %H:%M:%S"), "2015-03-12 09:30:00");
+    EXPECT_EQ(pc->getList()[0].getIncTime().GetTicks(), 1426152600); // 12 March 2015 09:30:00 UTC
     EXPECT_EQ(pc->getList()[0].getSerNumDateTimeRecordName(), "PAD12345678120315093000");
+}
+
+// The start-up block's clock fields are UTC: the record name holds them as
+// they are, and the start is that UTC instant, shown in local time, also
+// where the local clock skips or repeats an hour.
+TEST_F(PADControllerImage, StartTimesAreUtcAcrossDaylightSavingChanges)
+{
+    ScopedTimeZone zone(ScopedTimeZone::Berlin);
+    struct Case {
+        int month, day, hour;
+        const char* name;
+        time_t instant;
+        const char* local;
+    };
+    const Case cases[] = {
+        // 31 March 2024: local clocks skip from 02:00 CET to 03:00 CEST at 01:00 UTC.
+        {3, 31, 0, "PAD12345678310324003000", 1711845000, "31.03.2024 01:30 CET"},
+        {3, 31, 1, "PAD12345678310324013000", 1711848600, "31.03.2024 03:30 CEST"},
+        {3, 31, 2, "PAD12345678310324023000", 1711852200, "31.03.2024 04:30 CEST"}, // 02:30 is no local time
+        // 27 October 2024: local clocks go back from 03:00 CEST to 02:00 CET at 01:00 UTC.
+        {10, 27, 0, "PAD12345678271024003000", 1729989000, "27.10.2024 02:30 CEST"},
+        {10, 27, 1, "PAD12345678271024013000", 1729992600, "27.10.2024 02:30 CET"},
+        {10, 27, 2, "PAD12345678271024023000", 1729996200, "27.10.2024 03:30 CET"}, // 02:30 local twice
+    };
+    for (const Case& c : cases) {
+        Builder b;
+        Builder::StartUp s;
+        s.year = 24;
+        s.month = c.month;
+        s.day = c.day;
+        s.hour = c.hour;
+        s.minute = 30;
+        b.startUp(0, s);
+        ASSERT_EQ(list(b, 10, 3), 0) << c.name;
+        const IncidentItem& item = pc->getList()[0];
+        EXPECT_EQ(item.getSerNumDateTimeRecordName(), c.name);
+        EXPECT_EQ(item.getIncTime().GetTicks(), c.instant) << c.name;
+        EXPECT_EQ(item.getIncTime().Format("%d.%m.%Y %H:%M %Z"), c.local) << c.name;
+    }
 }
 
 TEST_F(PADControllerImage, IncompleteStartUpBlocksKeepDefaults)
@@ -244,19 +284,29 @@ TEST_F(PADControllerImage, SignalAndEventRanges)
     EXPECT_EQ(pc->getList()[0].getEvtEndSector(), 127);
 }
 
-TEST_F(PADControllerImage, DeviceSectorNumbersOutsideTheSignalAreaGiveNoSignal)
+TEST_F(PADControllerImage, DeviceSectorNumbersOutsideTheSignalArea)
 {
     struct Case {
         int ecgSector;
         bool is2mb;
+        int previousEnd; // the predecessor's signal end: the number - 1, kept inside the signal area
     };
-    // Inside the event area, beyond the memory, negative, and 1 MiB limits on a 1 MiB PAD.
-    const Case cases[] = {{5, false}, {70000, false}, {-3, false}, {2048, false}, {100, true}, {4096, true}};
+    const Case cases[] = {
+        // Just past the end of a 1 MiB memory: the predecessor keeps its whole recording.
+        {2048, false, 2047},
+        {4096, true, 4095},
+        {70000, false, 2047},
+        // Inside the event area, or negative: the predecessor ends where it starts.
+        {5, false, 300},
+        {-3, false, 300},
+        {100, true, 300},
+    };
     for (const Case& c : cases) {
         Builder b;
         Builder::StartUp first;
-        first.ecgSector = c.is2mb ? 256 : 128;
+        first.ecgSector = 300;
         b.startUp(0, first);
+        b.signal(300, c.is2mb ? 4095 : 2047, 0x42);
         Builder::StartUp bad;
         bad.ecgSector = c.ecgSector;
         b.startUp(2, bad);
@@ -264,12 +314,18 @@ TEST_F(PADControllerImage, DeviceSectorNumbersOutsideTheSignalAreaGiveNoSignal)
         ASSERT_EQ(list(b, 60000, 5, c.is2mb), 0) << c.ecgSector;
         ASSERT_EQ(pc->getList().size(), 2u);
         EXPECT_TRUE(log.has("outside the signal area")) << c.ecgSector;
-        // Neither the bad incident nor its predecessor (whose end it would give) has a signal.
-        for (int i = 0; i < 2; ++i) {
-            Incident incident(*codes, "x");
-            EXPECT_EQ(pc->fillIncidentFromImage(incident, i), 0);
-            EXPECT_EQ(incident.ecgMemory().GetDataLen(), 0u) << c.ecgSector << " incident " << i;
-        }
+
+        const IncidentItem& previous = pc->getList()[0];
+        EXPECT_EQ(previous.getEcgSector(), 300) << c.ecgSector;
+        EXPECT_EQ(previous.getEcgEndSector(), c.previousEnd) << c.ecgSector;
+        Incident kept(*codes, "kept");
+        EXPECT_EQ(pc->fillIncidentFromImage(kept, 0), 0);
+        EXPECT_EQ(kept.ecgMemory().GetDataLen(), static_cast<size_t>(c.previousEnd - 300 + 1) * 256) << c.ecgSector;
+
+        // The incident with the bad number has no signal.
+        Incident none(*codes, "none");
+        EXPECT_EQ(pc->fillIncidentFromImage(none, 1), 0);
+        EXPECT_EQ(none.ecgMemory().GetDataLen(), 0u) << c.ecgSector;
     }
 }
 

@@ -171,3 +171,46 @@ TEST(KVLPADClock, RefusesWhatCannotBeAClock)
 }
 
 } // namespace
+
+// The PAD's clock fields are UTC: getTime gives that instant, whatever the
+// local zone's daylight saving did at that time or does now.
+TEST(KVLPADClock, GetTimeIsTheUtcInstantAcrossDaylightSaving)
+{
+    TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3"); // Berlin's rules
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    struct Case {
+        PadDateTime device;
+        bool summer; // local summer time at that instant
+    };
+    const Case cases[] = {
+        // 02:30 UTC on 31 March 2024: 04:30 CEST; 02:30 was skipped in Berlin.
+        {{2024, 3, 31, 2, 30, 0}, true},
+        // 01:30 UTC on 27 October 2024: 02:30 CET, the second 02:30 that night.
+        {{2024, 10, 27, 1, 30, 0}, false},
+        // Mid-summer and mid-winter, whichever season it is now.
+        {{2024, 7, 15, 12, 0, 0}, true},
+        {{2024, 1, 15, 12, 0, 0}, false},
+    };
+    EmulatedPad pad;
+    auto link = pad.link();
+    ASSERT_TRUE(link->didInitialise());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device.month);
+        pad.device().setClockUtc(c.device);
+        wxDateTime t;
+        ASSERT_EQ(link->getTime(&t), KVLPAD::SUCCESS);
+        std::tm fields{};
+        fields.tm_year = c.device.year - 1900;
+        fields.tm_mon = c.device.month - 1;
+        fields.tm_mday = c.device.day;
+        fields.tm_hour = c.device.hour;
+        fields.tm_min = c.device.minute;
+        fields.tm_sec = c.device.second;
+        const long expected = static_cast<long>(timegm(&fields));
+        const long got = static_cast<long>(t.GetTicks());
+        EXPECT_GE(got - expected, 0) << "now in summer time: " << local.tm_isdst << ", then: " << c.summer;
+        EXPECT_LE(got - expected, 2) << "now in summer time: " << local.tm_isdst << ", then: " << c.summer;
+    }
+}

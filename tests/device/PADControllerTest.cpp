@@ -128,12 +128,12 @@ TEST(PADControllerDevice, ListsAndExtractsKnownIncidents)
             }
             const wxDateTime t = item.getIncTime();
             ASSERT_TRUE(t.IsValid());
-            EXPECT_EQ(t.GetYear(), l.startUtc.year);
-            EXPECT_EQ(t.GetMonth() + 1, l.startUtc.month);
-            EXPECT_EQ(t.GetDay(), l.startUtc.day);
-            EXPECT_EQ(t.GetHour(), l.startUtc.hour);
-            EXPECT_EQ(t.GetMinute(), l.startUtc.minute);
-            EXPECT_EQ(t.GetSecond(), l.startUtc.second);
+            EXPECT_EQ(t.GetYear(wxDateTime::UTC), l.startUtc.year);
+            EXPECT_EQ(t.GetMonth(wxDateTime::UTC) + 1, l.startUtc.month);
+            EXPECT_EQ(t.GetDay(wxDateTime::UTC), l.startUtc.day);
+            EXPECT_EQ(t.GetHour(wxDateTime::UTC), l.startUtc.hour);
+            EXPECT_EQ(t.GetMinute(wxDateTime::UTC), l.startUtc.minute);
+            EXPECT_EQ(t.GetSecond(wxDateTime::UTC), l.startUtc.second);
         }
         EXPECT_EQ(items[0].getSerNumDateTimeRecordName(), "PAD20481632120315091542");
 

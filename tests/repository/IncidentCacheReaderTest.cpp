@@ -5,6 +5,11 @@
 #include "TestWorkDir.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -12,6 +17,72 @@ namespace {
 CacheDBLineEntry line(const wxString& name, const wxString& type, const wxString& surname = "Doe")
 {
     return CacheDBLineEntry(name, type, "12 Mar 2015 09:30", surname, "Jane", "01/02/1960", "ID7", "12345678");
+}
+
+// What lies under a name, to compare before and after: its kind, its
+// permission bits and its bytes (a link: its target).
+std::string snapshot(const wxString& path)
+{
+    const wxCharBuffer name = path.fn_str();
+    struct stat info;
+    if (::lstat(name, &info) != 0)
+        return "missing";
+    std::string what = std::to_string(info.st_mode) + ":";
+    if (S_ISLNK(info.st_mode)) {
+        char target[4096];
+        const ssize_t n = ::readlink(name, target, sizeof target);
+        what += std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
+    } else if (S_ISREG(info.st_mode)) {
+        FILE* f = std::fopen(name, "rb");
+        char chunk[4096];
+        size_t got;
+        while (f && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            what.append(chunk, got);
+        if (f)
+            std::fclose(f);
+    }
+    return what;
+}
+
+std::vector<wxString> folderEntries(const wxString& folder)
+{
+    std::vector<wxString> names;
+    wxDir dir(folder);
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name))
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs body as a normal user. Root may read a file of mode 000, so under root
+// body runs in a child process that has dropped to user and group "nobody";
+// false when that drop is not possible here.
+bool asNormalUser(const std::function<void()>& body)
+{
+    if (::geteuid() != 0) {
+        body();
+        return true;
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        body();
+        std::fflush(nullptr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return false;
+    if (WEXITSTATUS(status) == 3)
+        return false;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "checks failed as user nobody (see above)";
+    return true;
 }
 } // namespace
 
@@ -181,6 +252,40 @@ TEST(IncidentCacheReader, ToleratesMalformedFiles)
     }
 }
 
+// A file is read as UTF-8 when all of it is UTF-8; one byte that is not, even
+// in a counter or a later record, makes the whole file ISO 8859-1.
+TEST(IncidentCacheReader, ReadsUtf8OrElseLatin1)
+{
+    const wxString utf8Name = wxString::FromUTF8("\xc3\x80"); // À
+    const wxString latin1Name = wxString("\xc3\x80", wxConvISO8859_1);
+    const std::string record = "\"PAD1\"\t\"Subject0001\"\t\"M\xc3\xbcller\"\t\"f\"\t\"d\"\t\"i\"\t\"t\"\t\"n\"\n";
+    struct Case {
+        const char* what;
+        std::string index, db;
+        wxString type;    // the first type name
+        wxString surname; // of the first record
+    };
+    const Case cases[] = {
+        {"UTF-8", "\xc3\x80\t1\n", record, utf8Name, wxString::FromUTF8("M\xc3\xbcller")},
+        {"bad counter", "\xc3\x80\t\xff\n", record + "\"\xff\"\n", latin1Name,
+         wxString("M\xc3\xbcller", wxConvISO8859_1)},
+    };
+    for (const Case& c : cases) {
+        TestWorkDir dir(false);
+        ASSERT_TRUE(dir.write("cache.index", c.index));
+        ASSERT_TRUE(dir.write("cache.db", c.db));
+        IncidentCacheReader cache;
+        ASSERT_EQ(cache.getRecordTypeOptions().size(), 1u) << c.what;
+        EXPECT_EQ(cache.getRecordTypeOptions()[0], c.type) << c.what;
+        ASSERT_FALSE(cache.getDBLines().empty()) << c.what;
+        // A copy made before the fields were first asked for reads the same.
+        const CacheDBLineEntry copy = cache.getDBLines()[0];
+        EXPECT_EQ(copy.getSurname(), c.surname) << c.what;
+        EXPECT_EQ(cache.getDBLines()[0].getSurname(), c.surname) << c.what;
+        EXPECT_EQ(cache.getDBLines()[0].getLineString(), copy.getLineString()) << c.what;
+    }
+}
+
 TEST(IncidentCacheReader, FailedWriteKeepsTheOldFileAndTheMark)
 {
     TestWorkDir dir(false);
@@ -213,4 +318,114 @@ TEST(IncidentCacheReader, TrimQuotes)
         wxString text = c.in;
         EXPECT_EQ(IncidentCacheReader::trimQuotes(text), c.out) << c.in;
     }
+}
+
+// A file that exists but cannot be read is never replaced by the defaults:
+// the cache stays read-only, refuses every write and touches neither file.
+TEST(IncidentCacheReader, UnreadableFilesAreLeftAsTheyAre)
+{
+    enum How { MODE_000, FIFO, DANGLING_LINK, FOLDER };
+    struct Case {
+        const char* what;
+        const char* file;  // the one made unreadable
+        How how;
+        bool otherMissing; // the other file does not exist
+    };
+    const Case cases[] = {
+        {"cache.db mode 000", "cache.db", MODE_000, false},
+        {"cache.index mode 000", "cache.index", MODE_000, false},
+        {"cache.db FIFO", "cache.db", FIFO, false},
+        {"cache.index FIFO", "cache.index", FIFO, false},
+        {"cache.db dangling link", "cache.db", DANGLING_LINK, false},
+        {"cache.index dangling link", "cache.index", DANGLING_LINK, false},
+        {"cache.db folder", "cache.db", FOLDER, false},
+        {"cache.index folder", "cache.index", FOLDER, false},
+        // Nothing is created either while the other file is unreadable.
+        {"cache.db FIFO, no index", "cache.db", FIFO, true},
+        {"cache.index dangling link, no cache.db", "cache.index", DANGLING_LINK, true},
+    };
+    const std::string index = "Subject\t2\nTrial\t1\n";
+    const std::string db = "\"PAD1\"\t\"Subject0001\"\t\"Doe\"\t\"Jane\"\t\"d\"\t\"i\"\t\"t\"\t\"n\"\n"
+                           "\"PAD2\"\t\"Subject0002\"\t\"Doe\"\t\"Jane\"\t\"d\"\t\"i\"\t\"t\"\t\"n\"\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorkDir dir(false);
+        const wxString other = wxString(c.file) == "cache.db" ? "cache.index" : "cache.db";
+        if (!c.otherMissing) {
+            ASSERT_TRUE(dir.write(other, other == "cache.db" ? db : index));
+        }
+        const wxString bad = dir.file(c.file);
+        const wxCharBuffer badName = bad.fn_str();
+        switch (c.how) {
+        case MODE_000:
+            ASSERT_TRUE(dir.write(c.file, wxString(c.file) == "cache.db" ? db : index));
+            ASSERT_EQ(::chmod(badName, 0), 0);
+            // The folder is open to all, so that only the cache can refuse to write.
+            ASSERT_EQ(::chmod(dir.path().fn_str(), 0777), 0);
+            break;
+        case FIFO:
+            ASSERT_EQ(::mkfifo(badName, 0666), 0);
+            break;
+        case DANGLING_LINK:
+            ASSERT_EQ(::symlink("gone/cache.file", badName), 0);
+            break;
+        case FOLDER:
+            ASSERT_TRUE(wxFileName::Mkdir(bad));
+            break;
+        }
+        const std::string badBefore = snapshot(bad);
+        const std::string otherBefore = snapshot(dir.file(other));
+        const std::vector<wxString> entriesBefore = folderEntries(dir.path());
+
+        const auto check = [&] {
+            if (c.how == MODE_000) {
+                ASSERT_NE(::access(badName, R_OK), 0) << "the file must be unreadable for this user";
+            }
+            IncidentCacheReader cache;
+            EXPECT_TRUE(cache.isReadOnly());
+            ASSERT_EQ(cache.unreadableFiles().size(), 1u);
+            EXPECT_EQ(cache.unreadableFiles()[0], bad);
+            EXPECT_NE(cache.readOnlyMessage().find(bad), wxString::npos) << cache.readOnlyMessage();
+            // What could be read is there.
+            if (!c.otherMissing && other == "cache.db") {
+                EXPECT_EQ(cache.getDBLines().size(), 2u);
+            }
+            // Every write is refused.
+            EXPECT_EQ(cache.addRecord(line("PAD9", cache.getNextTypeNumber("Subject"))),
+                      IncidentCacheReader::ADD_READ_ONLY);
+            EXPECT_FALSE(cache.addNewRecordTypeName("Other"));
+            EXPECT_FALSE(cache.deleteEntry("PAD1"));
+            EXPECT_EQ(cache.flushToFiles(), -1);
+        };
+        // Mode 000 needs a normal user; the other kinds deny even root.
+        bool ran = true;
+        if (c.how == MODE_000)
+            ran = asNormalUser(check);
+        else
+            check();
+        if (!ran) {
+            ASSERT_EQ(c.how, MODE_000);
+            GTEST_SKIP() << "running as root without the right to become \"nobody\": mode 000 cannot deny root";
+        }
+        EXPECT_EQ(snapshot(bad), badBefore);
+        EXPECT_EQ(snapshot(dir.file(other)), otherBefore);
+        EXPECT_EQ(folderEntries(dir.path()), entriesBefore);
+        ::chmod(badName, 0600);
+        ::unlink(badName);
+    }
+}
+
+// A link to a readable file is read through; only a name not there at all is
+// created.
+TEST(IncidentCacheReader, ReadsThroughLinksAndCreatesOnlyMissingFiles)
+{
+    TestWorkDir dir(false);
+    ASSERT_TRUE(dir.write("real/cache.index", "Subject\t4\n"));
+    ASSERT_EQ(::symlink("real/cache.index", dir.file("cache.index").fn_str()), 0);
+    IncidentCacheReader cache;
+    EXPECT_FALSE(cache.isReadOnly());
+    EXPECT_TRUE(cache.readOnlyMessage().empty());
+    EXPECT_EQ(cache.getNextTypeNumber("Subject"), "Subject0005");
+    EXPECT_EQ(dir.read("cache.db"), "");
+    EXPECT_TRUE(wxFileName::FileExists(dir.file("cache.db")));
 }

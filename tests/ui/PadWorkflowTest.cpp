@@ -77,8 +77,8 @@ TEST_F(PadWorkflow, PadDataListsIncidents)
 
     wxDateTime first = (*items)[0].getIncTime();
     EXPECT_EQ(list->GetItemText(0, 0), "1");
-    EXPECT_EQ(list->GetItemText(0, 1), wxDateTime(first).MakeFromUTC().Format("%d %b %Y"));
-    EXPECT_EQ(list->GetItemText(0, 2), wxDateTime(first).MakeFromUTC().Format("%X"));
+    EXPECT_EQ(list->GetItemText(0, 1), first.Format("%d %b %Y"));
+    EXPECT_EQ(list->GetItemText(0, 2), first.Format("%X"));
     const int length = (*items)[0].getLengthSeconds();
     EXPECT_GT(length, 180);
     EXPECT_EQ(list->GetItemText(0, 3), wxString::Format("00:%02d:%02d", length / 60, length % 60));

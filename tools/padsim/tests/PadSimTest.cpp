@@ -497,12 +497,12 @@ TEST(PadSimMemory, ExtractorListsTheDemoIncidents)
             }
             const wxDateTime& t = item.getIncTime();
             ASSERT_TRUE(t.IsValid());
-            EXPECT_EQ(t.GetYear(), L.startUtc.year);
-            EXPECT_EQ(int(t.GetMonth()) + 1, L.startUtc.month);
-            EXPECT_EQ(t.GetDay(), L.startUtc.day);
-            EXPECT_EQ(t.GetHour(), L.startUtc.hour);
-            EXPECT_EQ(t.GetMinute(), L.startUtc.minute);
-            EXPECT_EQ(t.GetSecond(), L.startUtc.second);
+            EXPECT_EQ(t.GetYear(wxDateTime::UTC), L.startUtc.year);
+            EXPECT_EQ(int(t.GetMonth(wxDateTime::UTC)) + 1, L.startUtc.month);
+            EXPECT_EQ(t.GetDay(wxDateTime::UTC), L.startUtc.day);
+            EXPECT_EQ(t.GetHour(wxDateTime::UTC), L.startUtc.hour);
+            EXPECT_EQ(t.GetMinute(wxDateTime::UTC), L.startUtc.minute);
+            EXPECT_EQ(t.GetSecond(wxDateTime::UTC), L.startUtc.second);
         }
     }
 }
