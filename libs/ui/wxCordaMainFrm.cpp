@@ -82,7 +82,7 @@ wxCordaMainFrm::wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWi
     // stays read-only: say so once, over the window, when it is on screen.
     if (mp_cacheDB && mp_cacheDB->isReadOnly())
         CallAfter([this] {
-            wxMessageBox(mp_cacheDB->readOnlyMessage(), _("Warning"), wxOK | wxICON_WARNING, this);
+            CordaMessageBox(mp_cacheDB->readOnlyMessage(), _("Warning"), wxOK | wxICON_WARNING, this);
         });
 }
 

@@ -15,6 +15,7 @@
 
 #include "../core/PadImageBuilder.h"
 #include "IncidentCacheReader.h"
+#include "MessageBoxTesting.h"
 #include "PADController.h"
 #include "ScopedTimeZone.h"
 #include "TestWorkDir.h"
@@ -26,12 +27,12 @@ namespace {
 using Frame = wxCordaMainFrm;
 
 // A message box: its caption and parent are checked and its text kept.
-class ExpectWarning : public wxExpectModalBase<wxMessageDialog> {
+class ExpectWarning : public wxExpectModalBase<wxGenericMessageDialog> {
 public:
     ExpectWarning(wxString& text, wxWindow*& parent) : m_text(text), m_parent(parent) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dlg) const override
+    int OnInvoked(wxGenericMessageDialog* dlg) const override
     {
         EXPECT_EQ(dlg->GetTitle(), "Warning");
         m_text = dlg->GetMessage();
