@@ -1,0 +1,33 @@
+#include "PrintToFile.h"
+
+#include <gtk/gtk.h>
+#include <wx/cmndata.h>
+#include <wx/filename.h>
+#include <wx/gtk/print.h>
+
+namespace {
+GtkPrintSettings* settingsOf(wxPrintData& data)
+{
+    data.ConvertToNative();
+    auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+    return native ? native->GetPrintConfig() : nullptr;
+}
+} // namespace
+
+void PrintToFile::setDefaultName(wxPrintData& data, const wxString& baseName)
+{
+    if (GtkPrintSettings* settings = settingsOf(data))
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, baseName.utf8_str());
+}
+
+bool PrintToFile::setUp(wxPrintData& data, const wxString& pdfPath)
+{
+    data.SetPrinterName("Print to File");
+    GtkPrintSettings* settings = settingsOf(data);
+    if (!settings)
+        return false;
+    const wxString uri = wxFileName::FileNameToURL(wxFileName(pdfPath));
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri.utf8_str());
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    return true;
+}
