@@ -31,20 +31,22 @@ void TraceRenderer::SetData(int startSecs, const int* data, int noSampsToPlot)
 
 void TraceRenderer::Draw(wxDC& dc, const wxSize& size, bool isPrinting, float fontScale) const
 {
+    DrawGrid(dc, size, isPrinting);
+    DrawTrace(dc, size, isPrinting, fontScale);
+}
+
+void TraceRenderer::DrawGrid(wxDC& dc, const wxSize& size, bool isPrinting) const
+{
     // The time axis runs left to right in every language.
     dc.SetLayoutDirection(wxLayout_LeftToRight);
-    dc.SetTextForeground(*wxBLACK);
-
     const int W0 = size.x, H0 = size.y;
     const int x2 = W0 - Gutter, y2 = H0 - Gutter;
     const int W = W0 - 2 * Gutter, H = H0 - 2 * Gutter;
-    const int baseline = H / 2 + Gutter;
 
     const wxColour& grid = isPrinting ? GRID_PRINT : GRID_SCREEN;
     const wxPen thin(grid, isPrinting ? 3 : 1);
     const wxPen thick(grid, isPrinting ? 6 : 2);
     const wxPen centre(*wxGREEN, isPrinting ? 2 : 1);
-    const wxPen trace(*wxBLACK, isPrinting ? 3 : 1);
 
     // 101 vertical lines: 0.1 s apart, every tenth (1 s) thick.
     for (int i = 0; i <= 100; ++i) {
@@ -58,8 +60,19 @@ void TraceRenderer::Draw(wxDC& dc, const wxSize& size, bool isPrinting, float fo
         const int y = (j * H) / 50 + Gutter;
         dc.DrawLine(Gutter, y, x2, y);
     }
+}
+
+void TraceRenderer::DrawTrace(wxDC& dc, const wxSize& size, bool isPrinting, float fontScale) const
+{
     if (!m_data)
         return;
+    dc.SetLayoutDirection(wxLayout_LeftToRight);
+    dc.SetTextForeground(*wxBLACK);
+    const int W0 = size.x, H0 = size.y;
+    const int y2 = H0 - Gutter;
+    const int W = W0 - 2 * Gutter, H = H0 - 2 * Gutter;
+    const int baseline = H / 2 + Gutter;
+    const wxPen trace(*wxBLACK, isPrinting ? 3 : 1);
 
     // One point per pixel column: the first sample that falls into it.
     m_points.clear();

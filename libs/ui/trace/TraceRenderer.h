@@ -29,7 +29,12 @@ public:
     const wxString& middleTime() const { return m_MiddleTime; }
     const wxString& endTime() const { return m_EndTime; }
 
+    // The whole strip: DrawGrid, then DrawTrace.
     void Draw(wxDC& dc, const wxSize& size, bool isPrinting, float fontScale) const;
+    // The grid alone (what a strip without data shows).
+    void DrawGrid(wxDC& dc, const wxSize& size, bool isPrinting) const;
+    // The trace and the time labels, over a grid drawn before.
+    void DrawTrace(wxDC& dc, const wxSize& size, bool isPrinting, float fontScale) const;
 
 private:
     int m_noSampsToPlot = 0;

@@ -4,6 +4,7 @@
 #include "TraceRenderer.h"
 #include "TraceStrips.h"
 
+#include <wx/bitmap.h>
 #include <wx/window.h>
 
 class TraceWindow : public wxWindow {
@@ -30,6 +31,10 @@ private:
     void OnSize(wxSizeEvent& event);
 
     TraceRenderer m_renderer;
+    // The grid, drawn again only when the size or the screen's scale changes.
+    wxBitmap m_grid;
+    wxSize m_gridSize;
+    double m_gridScale = 0;
 
     wxDECLARE_EVENT_TABLE();
 };
