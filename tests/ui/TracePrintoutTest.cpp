@@ -232,15 +232,9 @@ TEST_F(PrintoutPages, PdfOfALongIncident)
     ASSERT_TRUE(wxFileName::FileExists(pdf));
     EXPECT_EQ(printout.getTotalPageCount(), expectedPages);
 
-    wxArrayString out, err;
-    ASSERT_EQ(wxExecute("pdfinfo \"" + pdf + "\"", out, err, wxEXEC_SYNC), 0) << "pdfinfo (poppler-utils) is needed";
-    int pages = -1;
-    for (const wxString& l : out)
-        if (l.StartsWith("Pages:"))
-            pages = wxAtoi(l.Mid(6).Trim(false));
-    EXPECT_EQ(pages, expectedPages);
+    EXPECT_EQ(TraceTestData::pdfPages(pdf), expectedPages);
 
-    wxArrayString text;
+    wxArrayString out, err, text;
     ASSERT_EQ(wxExecute("pdftotext -f 1 -l 1 -layout \"" + pdf + "\" -", text, err, wxEXEC_SYNC), 0);
     const wxString first = wxJoin(text, '\n');
     EXPECT_NE(first.Find("Record : *Untitled"), wxNOT_FOUND) << first;

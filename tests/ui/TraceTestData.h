@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/file.h>
+#include <wx/utils.h>
 
 #include "ByteOrder.h"
 #include "Incident.h"
@@ -67,6 +69,20 @@ public:
         wxFile file(path, wxFile::write);
         ASSERT_TRUE(file.IsOpened());
         ASSERT_EQ(file.Write(bytes.data(), bytes.size()), bytes.size());
+    }
+
+    // Pages of a PDF file as poppler's pdfinfo counts them; -1 when it cannot.
+    static int pdfPages(const wxString& pdf)
+    {
+        wxArrayString out, err;
+        if (wxExecute("pdfinfo \"" + pdf + "\"", out, err, wxEXEC_SYNC) != 0) {
+            ADD_FAILURE() << "pdfinfo (poppler-utils) could not read " << pdf.utf8_str().data();
+            return -1;
+        }
+        for (const wxString& line : out)
+            if (line.StartsWith("Pages:"))
+                return wxAtoi(wxString(line.Mid(6)).Trim(false));
+        return -1;
     }
 
 private:

@@ -1,8 +1,11 @@
 #include "TraceAudioPlayer.h"
 
+#include "AUToWav.h"
+
 #include <cstdint>
 
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mediactrl.h>
 #include <wx/sizer.h>
@@ -49,8 +52,15 @@ TraceAudioPlayer::TraceAudioPlayer(wxWindow* parent, const wxString& auFile)
         mp_media->Bind(wxEVT_MEDIA_LOADED, &TraceAudioPlayer::OnLoaded, this);
         mp_media->Bind(wxEVT_MEDIA_STATECHANGED, &TraceAudioPlayer::OnStateChange, this);
         mp_media->Bind(wxEVT_MEDIA_FINISHED, &TraceAudioPlayer::OnStateChange, this);
-        if (!mp_media->Load(auFile))
-            wxLogError("Could not load the recording %s", auFile);
+        // GStreamer reads the recordings' 4096 Hz from WAV files only.
+        wxString playable = auFile;
+        m_wavCopy = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + wxFILE_SEP_PATH + "CorZorPlay");
+        if (!m_wavCopy.empty() && AUToWav::convertFile(auFile, m_wavCopy))
+            playable = m_wavCopy;
+        else
+            wxLogWarning("Could not make a WAV copy of %s; playing the AU file", auFile);
+        if (!mp_media->Load(playable))
+            wxLogError("Could not load the recording %s", playable);
     } else {
         wxLogError("No media player for the recording %s", auFile);
         delete mp_media;
@@ -58,6 +68,15 @@ TraceAudioPlayer::TraceAudioPlayer(wxWindow* parent, const wxString& auFile)
         mp_time->SetLabel(_("The recording cannot be played on this system."));
     }
     SetSizer(column);
+}
+
+TraceAudioPlayer::~TraceAudioPlayer()
+{
+    m_timer.Stop();
+    if (mp_media)
+        mp_media->Stop();
+    if (!m_wavCopy.empty() && wxFileExists(m_wavCopy))
+        wxRemoveFile(m_wavCopy);
 }
 
 long long TraceAudioPlayer::lengthMs() const
@@ -71,8 +90,8 @@ void TraceAudioPlayer::OnLoaded(wxMediaEvent&)
     mp_play->Enable();
     mp_stop->Enable();
     mp_position->Enable();
-    const long long length = lengthMs();
-    mp_position->SetRange(0, length > 0 && length < INT32_MAX ? static_cast<int>(length) : 1);
+    // The media framework may learn the length a little after loading.
+    m_timer.Start(200);
     showPosition();
 }
 
@@ -82,8 +101,6 @@ void TraceAudioPlayer::OnStateChange(wxMediaEvent& event)
     mp_play->SetLabel(playing ? _("Pause") : _("Play"));
     if (playing)
         m_timer.Start(200);
-    else
-        m_timer.Stop();
     showPosition();
     event.Skip();
 }
@@ -117,14 +134,21 @@ void TraceAudioPlayer::OnSliderMove(wxCommandEvent&)
 void TraceAudioPlayer::OnTimer(wxTimerEvent&)
 {
     showPosition();
+    if (mp_media && mp_media->GetState() != wxMEDIASTATE_PLAYING && mb_lengthKnown)
+        m_timer.Stop();
 }
 
 void TraceAudioPlayer::showPosition()
 {
     if (!mp_media)
         return;
+    const long long length = lengthMs();
+    if (!mb_lengthKnown && length > 0) {
+        mp_position->SetRange(0, length < INT32_MAX ? static_cast<int>(length) : INT32_MAX);
+        mb_lengthKnown = true;
+    }
     const long long position = mb_loaded ? static_cast<long long>(mp_media->Tell()) : 0;
     if (position >= 0 && position <= mp_position->GetMax())
         mp_position->SetValue(static_cast<int>(position));
-    mp_time->SetLabel(minutesSeconds(position) + " / " + minutesSeconds(lengthMs()));
+    mp_time->SetLabel(minutesSeconds(position) + " / " + minutesSeconds(length));
 }

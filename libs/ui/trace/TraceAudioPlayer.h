@@ -1,9 +1,10 @@
 #pragma once
 // The player for an incident's voice recording (an AU file) in the trace
 // dialog: the toolkit's media control on the system's media framework
-// (GStreamer), with Play/Pause and Stop buttons, a position slider and the
-// elapsed and total time. The media control draws no controls of its own on
-// this platform, so the panel provides them.
+// (GStreamer, playing a temporary WAV copy of the AU file, see AUToWav.h),
+// with Play/Pause and Stop buttons, a position slider and the elapsed and
+// total time. The media control draws no controls of its own on this
+// platform, so the panel provides them.
 
 #include <wx/panel.h>
 #include <wx/timer.h>
@@ -20,6 +21,7 @@ public:
 
     // Loads the file; the controls stay disabled until the media is loaded.
     TraceAudioPlayer(wxWindow* parent, const wxString& auFile);
+    ~TraceAudioPlayer() override;
 
     wxMediaCtrl* mediaCtrl() const { return mp_media; }
     // True once the media framework has loaded the file.
@@ -42,7 +44,9 @@ private:
     wxSlider* mp_position = nullptr;
     wxStaticText* mp_time = nullptr;
     wxTimer m_timer;
+    wxString m_wavCopy; // the temporary file played, removed with the player
     bool mb_loaded = false;
+    bool mb_lengthKnown = false;
 
     wxDECLARE_EVENT_TABLE();
 };

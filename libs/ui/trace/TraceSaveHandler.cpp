@@ -1,7 +1,19 @@
 #include "TraceSaveHandler.h"
 
+namespace {
+TraceSaveHandler::Factory& factory()
+{
+    static TraceSaveHandler::Factory made;
+    return made;
+}
+} // namespace
+
 std::unique_ptr<TraceSaveHandler> TraceSaveHandler::forRepository()
 {
-    // The save dialog and the record files are not part of the program yet.
-    return nullptr;
+    return factory() ? factory()() : nullptr;
+}
+
+void TraceSaveHandler::setFactory(Factory made)
+{
+    factory() = std::move(made);
 }

@@ -5,6 +5,7 @@
 // (the record cache line, its title, the patient row, the messages). A trace
 // dialog without a handler shows Save disabled.
 
+#include <functional>
 #include <memory>
 
 #include <wx/string.h>
@@ -16,9 +17,13 @@ class IncidentCacheReader;
 
 class TraceSaveHandler {
 public:
-    // The save workflow on the program's record repository; null while the
-    // program has none, which leaves Save disabled.
+    using Factory = std::function<std::unique_ptr<TraceSaveHandler>()>;
+
+    // The save workflow on the program's record repository, made by the
+    // factory installed with setFactory; null while none is installed, which
+    // leaves Save disabled.
     static std::unique_ptr<TraceSaveHandler> forRepository();
+    static void setFactory(Factory factory);
 
     virtual ~TraceSaveHandler() = default;
 
