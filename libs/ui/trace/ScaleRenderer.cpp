@@ -49,6 +49,7 @@ void ScaleRenderer::Draw(wxDC& dc, const wxSize& size, bool isPrinting, float fo
     if (!isPrinting) {
         dc.SetFont(scaleFont(fontScale, 6));
         dc.SetTextForeground(*wxRED);
+        // TRANSLATORS: unit of the amplitude scale beside the ECG strips
         dc.DrawText(_("mV"), xText + 4, 1);
     }
 }
