@@ -9,6 +9,7 @@
 #include "TraceSaveHandler.h"
 #include "TraceWindow.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <wx/bmpbuttn.h>
@@ -171,8 +172,16 @@ void TraceDlg::CreateGUIControls()
 void TraceDlg::fillEventList()
 {
     const ArrayOfVeyEvents& events = p_incident->getEventList();
-    for (size_t i = 0; i < events.size(); ++i)
-        mp_eventList->InsertItem(static_cast<long>(i), eventLine(events[i]));
+    int widest = 0;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const wxString line = eventLine(events[i]);
+        mp_eventList->InsertItem(static_cast<long>(i), line);
+        widest = std::max(widest, mp_eventList->GetTextExtent(line).x);
+    }
+    // Wide enough for the longest line (within reason), so descriptions are not cut.
+    const int column = std::min(std::max(230, widest + 16), 420);
+    mp_eventList->SetColumnWidth(0, column);
+    mp_eventList->SetInitialSize(wxSize(std::max(200, column + 20), 350));
 }
 
 void TraceDlg::setUpScrollBar()
@@ -232,6 +241,9 @@ void TraceDlg::showNonBlankInfo()
         if (!values[i]->GetValue().empty()) {
             labels[i]->Show();
             values[i]->Show();
+            // At least 90 pixels, wider for a longer value.
+            const int width = std::max(90, values[i]->GetTextExtent(values[i]->GetValue()).x + 24);
+            values[i]->SetInitialSize(wxSize(width, -1));
         }
     }
     Layout();
