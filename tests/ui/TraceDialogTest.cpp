@@ -154,6 +154,9 @@ TEST_F(TraceDialog, ShowsTheRecording)
     EXPECT_EQ(shownFields, 0);
     // Without the repository's save workflow Save is not offered.
     EXPECT_FALSE(dlg->isSaveEnabled());
+    // The strips at their usual size on this screen; a smaller screen gets smaller strips.
+    EXPECT_GE(dlg->getTraceWindow(0)->GetClientSize().y, 180);
+    EXPECT_LT(dlg->GetMinSize().y, 600);
 }
 
 // displayFromSec keeps the second asked for and shows the strips from its 10 s;

@@ -125,10 +125,11 @@ protected:
 
 } // namespace
 
-// View opens the dialog on the whole incident: its recording, its events with
+// View without a selection says so; View opens the dialog on the whole incident: its recording, its events with
 // the shocks labelled, the local date and time; the ECG cache file goes with it.
 TEST_F(TraceView, OpensTheIncident)
 {
+    wxTEST_DIALOG(click(Frame::ID_View_Download_Button), ExpectBox("Selection Error"));
     const wxString name = item(0).getSerNumDateTimeRecordName();
     wxString cacheFile;
     view(0, [&](TraceDlg* dlg) {

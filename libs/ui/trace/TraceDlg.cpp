@@ -14,6 +14,7 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/cmndata.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -165,8 +166,26 @@ void TraceDlg::CreateGUIControls()
     setUpScrollBar();
     SetSizer(top);
     showNonBlankInfo();
-    top->SetSizeHints(this);
+    fitToDisplay();
     applySaveState();
+}
+
+void TraceDlg::fitToDisplay()
+{
+    // The strips at their usual size where the screen has room; smaller strips
+    // where it has not (a small or high-resolution screen at double scale).
+    wxSizer* top = GetSizer();
+    const wxSize natural = top->ComputeFittingWindowSize(this);
+    for (int i = 0; i < 3; ++i) {
+        m_traces[i]->SetMinSize(wxSize(200, 100));
+        m_markers[i]->SetMinSize(wxSize(240, 35));
+        m_scales[i]->SetMinSize(wxSize(ScaleWindow::MIN_SCALE_WIDTH, 100));
+    }
+    mp_eventList->SetMinSize(wxSize(mp_eventList->GetMinSize().x, 100));
+    SetMinSize(top->ComputeFittingWindowSize(this));
+    const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    SetSize(wxSize(std::min(natural.x, area.width), std::min(natural.y, area.height)));
 }
 
 void TraceDlg::fillEventList()

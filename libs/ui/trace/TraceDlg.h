@@ -104,6 +104,7 @@ private:
     void fillEventList();
     void setUpScrollBar();
     void applySaveState();
+    void fitToDisplay();
 
     void OnSaveClick(wxCommandEvent& event);
     void OnPrintClick(wxCommandEvent& event);
