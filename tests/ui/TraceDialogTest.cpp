@@ -263,6 +263,7 @@ TEST_F(TraceDialog, PrintCancelledOrFailed)
 {
     auto dlg = open();
     EXPECT_EQ(dlg->printoutTitle(), "Untitled Corda ZOR Printout");
+    EXPECT_EQ(PrintToFile::defaultName(dlg->getPrintData()), "REC1"); // the PDF "Print to File" offers
     dlg->getPrintData().SetNoCopies(2);
     wxTEST_DIALOG(click(*dlg, TraceDlg::ID_Print_Button),
                   ExpectDialog<wxPrintDialogBase>([](wxPrintDialogBase*) { return wxID_CANCEL; }),

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -16,6 +19,7 @@
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/progdlg.h>
 
@@ -133,6 +137,11 @@ private:
     }
 
     wxLocale m_locale;
+    void captureGtk(void* gtkWindow, const wxString& name)
+    {
+        if (!Shots::captureGtk(gtkWindow, m_out, name))
+            m_failed = true;
+    }
     void capture(wxWindow* window, const wxString& name)
     {
         if (!Shots::capture(window, m_out, name))
@@ -179,6 +188,8 @@ private:
     protected:
         int Enter(wxDialog* dialog) override
         {
+            if (dynamic_cast<wxMessageDialog*>(dialog))
+                return wxID_OK; // "You canceled printing"
             auto* trace = dynamic_cast<TraceDlg*>(dialog);
             if (!trace)
                 return wxID_NONE;
@@ -201,6 +212,23 @@ private:
                     m_app.capture(frame, "dialog-trace-preview");
                     frame->Close(true);
                 }
+            // GTK's print dialog, as it opens from Print; then cancelled.
+            wxTimer printDialog;
+            printDialog.Bind(wxEVT_TIMER, [this, &printDialog](wxTimerEvent&) {
+                GList* windows = gtk_window_list_toplevels();
+                for (GList* l = windows; l; l = l->next)
+                    if (GTK_IS_PRINT_UNIX_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+                        printDialog.Stop();
+                        m_app.captureGtk(l->data, "dialog-trace-print");
+                        gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_CANCEL);
+                    }
+                g_list_free(windows);
+            });
+            printDialog.StartOnce(1500);
+            // With GTK's "Print to File" chosen, as a user keeping a PDF does.
+            trace->getPrintData().SetPrinterName(wxString::FromUTF8(g_dgettext("gtk30", "Print to File")));
+            wxCommandEvent print(wxEVT_BUTTON, TraceDlg::ID_Print_Button);
+            trace->ProcessWindowEvent(print);
             Shots::settle(100);
             trace->Hide();
             return wxID_CANCEL;

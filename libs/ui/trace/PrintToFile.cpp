@@ -20,6 +20,13 @@ void PrintToFile::setDefaultName(wxPrintData& data, const wxString& baseName)
         gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, baseName.utf8_str());
 }
 
+wxString PrintToFile::defaultName(wxPrintData& data)
+{
+    GtkPrintSettings* settings = settingsOf(data);
+    const char* name = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME) : nullptr;
+    return name ? wxString::FromUTF8(name) : wxString();
+}
+
 bool PrintToFile::setUp(wxPrintData& data, const wxString& pdfPath)
 {
     data.SetPrinterName("Print to File");

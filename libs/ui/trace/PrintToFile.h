@@ -11,6 +11,7 @@ namespace PrintToFile {
 
 // The file name (without folder and extension) "Print to File" offers.
 void setDefaultName(wxPrintData& data, const wxString& baseName);
+wxString defaultName(wxPrintData& data);
 // Preselects "Print to File" writing a PDF to pdfPath, for print data and every
 // copy sharing its settings. False when the toolkit does not print through GTK.
 bool setUp(wxPrintData& data, const wxString& pdfPath);

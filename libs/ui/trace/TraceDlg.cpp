@@ -4,6 +4,7 @@
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "MarkerWindow.h"
+#include "PrintToFile.h"
 #include "ScaleWindow.h"
 #include "TraceAudioPlayer.h"
 #include "TraceSaveHandler.h"
@@ -51,6 +52,8 @@ TraceDlg::TraceDlg(std::unique_ptr<Incident> incident, IncidentCacheReader& cach
     }
     m_length = m_cache.length();
     mb_hasTrace = true;
+    // "Print to File" offers the record's name for the PDF.
+    PrintToFile::setDefaultName(*g_printData, p_incident->recName());
     SetBackgroundColour(*wxWHITE);
     CreateGUIControls();
     m_DisplayStartSec = 0;
