@@ -1,8 +1,11 @@
 // A measured run of Corda ZOR with an emulated 2 MiB PAD whose memory holds
 // the longest incident a PAD can record (3,840 signal sectors): start-up,
-// "PAD Data" (download and listing), then "View" of that incident (extraction,
-// ECG filtering into the cache file, event list). Prints the time of each
-// step and the process's peak resident memory (VmHWM) at the end.
+// "PAD Data" (download and listing), "View" of that incident up to the first
+// paint of its trace dialog (extraction, ECG filtering into the cache file,
+// event list, dialog), scroll steps through the recording (three strips read
+// and painted with their markers), and the whole printout through the print
+// dialog's "Print to File" into a PDF. Prints the time of each step and the
+// process's peak resident memory (VmHWM) at the end.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,13 +16,18 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
-#include "Incident.h"
-#include "ToolkitSetup.h"
+#include "MarkerWindow.h"
 #include "PADController.h"
 #include "PadSimServer.h"
+#include "PrintDialogDriver.h"
+#include "PrintToFile.h"
+#include "ToolkitSetup.h"
+#include "TraceDlg.h"
+#include "TraceWindow.h"
 #include "wxCordaMainFrm.h"
 #include "wxCordaMainFrmApp.h"
 
@@ -34,6 +42,64 @@ long peakKiB()
             return std::atol(line.c_str() + 6);
     return -1;
 }
+
+// Runs the measurements inside the trace dialog that View opens, then closes it.
+class TraceDialogRun : public wxModalDialogHook {
+public:
+    TraceDialogRun(wxStopWatch& sinceView, const wxString& pdf) : m_sinceView(sinceView), m_pdf(pdf) {}
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* trace = dynamic_cast<TraceDlg*>(dialog);
+        if (!trace)
+            return wxID_NONE;
+        int paints = 0;
+        auto count = [&paints](wxPaintEvent& event) {
+            ++paints;
+            event.Skip();
+        };
+        for (int i = 0; i < 3; ++i) {
+            trace->getTraceWindow(i)->Bind(wxEVT_PAINT, count);
+            trace->getMarkerWindow(i)->Bind(wxEVT_PAINT, count);
+        }
+        trace->Show();
+        while (paints < 6)
+            wxTheApp->Yield(true);
+        printf("View to first paint of the trace dialog: %ld ms (%d samples, %d strips)\n", m_sinceView.Time(),
+               trace->getLength(), trace->getTraceCount());
+
+        // Scroll steps: three strips read from the cache file and painted, with markers.
+        const int steps = trace->getTraceCount() - 2;
+        paints = 0;
+        wxStopWatch watch;
+        for (int p = 0; p < steps; ++p) {
+            trace->displayFromSec(10 * p);
+            for (int i = 0; i < 3; ++i) {
+                trace->getTraceWindow(i)->Update();
+                trace->getMarkerWindow(i)->Update();
+            }
+        }
+        const long scrollMs = watch.Time();
+        printf("scroll step: %.2f ms average over %d steps (%d paints)\n", double(scrollMs) / steps, steps, paints);
+
+        // The whole printout to PDF through the print dialog's "Print to File".
+        PrintToFile::setUp(trace->getPrintData(), m_pdf);
+        PrintDialogDriver driver;
+        watch.Start();
+        wxCommandEvent click(wxEVT_BUTTON, TraceDlg::ID_Print_Button);
+        trace->ProcessWindowEvent(click);
+        printf("printout to PDF: %ld ms, %lld bytes, print pressed: %s\n", watch.Time(),
+               static_cast<long long>(wxFileName::GetSize(m_pdf).GetValue()), driver.pressedPrint() ? "yes" : "no");
+        trace->Hide();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    wxStopWatch& m_sinceView;
+    wxString m_pdf;
+};
 
 class FlowApp : public wxApp {
 public:
@@ -94,12 +160,12 @@ private:
         printf("PAD Data (2 MiB download and listing): %ld ms, %zu incident(s)\n", watch.Time(), list.size());
         if (!list.empty()) {
             printf("  signal sectors of incident 1: %d\n", list[0].getEcgEndSector() - list[0].getEcgSector());
-            watch.Start();
+            TraceDialogRun hook(watch, m_work + "/longest.pdf");
+            hook.Register();
             m_frame->getIncidentList()->Select(0);
+            watch.Start();
             click(wxCordaMainFrm::ID_View_Download_Button);
-            Incident* incident = m_frame->getPreparedIncident();
-            printf("View (extract, filter, event list): %ld ms, %zu ECG samples\n", watch.Time(),
-                   incident ? size_t(incident->ecgMemory().GetDataLen()) : size_t(0));
+            hook.Unregister();
         }
         printf("peak resident memory: %ld KiB (%.1f MB)\n", peakKiB(), peakKiB() / 1024.0);
         m_frame->Destroy();

@@ -161,8 +161,6 @@ public:
     void OnArchiveBtnClick(wxCommandEvent& event);
     // Incidents of the PAD list without a record in the cache.
     int countUnsavedIncidents() const;
-    // The incident last prepared by View, until the next one.
-    Incident* getPreparedIncident() const { return mp_preparedIncident.get(); }
 
     // Application settings.
     void OnPassClick(wxCommandEvent& event);
@@ -214,7 +212,6 @@ private:
     std::unique_ptr<PADController> mp_pc;
     std::unique_ptr<VeyEventConfig> mp_eventlist;
     std::unique_ptr<IncidentCacheReader> mp_cacheDB;
-    std::unique_ptr<Incident> mp_preparedIncident;
     wxProgressDialog* mp_eraseProg = nullptr;
     wxComboBox* mp_diagnosticCombo = nullptr;
     wxListView* mp_incidentList = nullptr;

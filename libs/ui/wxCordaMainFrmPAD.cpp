@@ -23,7 +23,10 @@
 #include "PADController.h"
 #include "PasswordProtectionDlg.h"
 #include "STDCordaDialog.h"
+#include "TraceDlg.h"
+#include "TraceSaveHandler.h"
 #include "UserFiles.h"
+#include "art/CordaArtProvider.h"
 
 namespace {
 
@@ -154,23 +157,40 @@ void wxCordaMainFrm::OnViewActivated(wxListEvent& event)
 
 void wxCordaMainFrm::retrieveAndView(int index)
 {
-    if (mi_currentPage != downloadPAD || !mp_pc || !mp_eventlist)
+    if (mi_currentPage != downloadPAD || !mp_pc || !mp_eventlist || !mp_cacheDB)
         return;
     const ArrayOfIncidentItems& list = mp_pc->getList();
     if (index < 0 || size_t(index) >= list.size())
         return;
-    IncidentItem item = list[size_t(index)];
-    // The previous incident and its cache files go before a new one is made.
-    mp_preparedIncident.reset();
-    auto incident = std::make_unique<Incident>(*mp_eventlist, item.getSerNumDateTimeRecordName());
+    const IncidentItem item = list[size_t(index)];
+    const wxString recordName = item.getSerNumDateTimeRecordName();
+    auto incident = std::make_unique<Incident>(*mp_eventlist, recordName);
     if (mp_pc->fillIncident(*incident, index) < 0) {
         showGenericCommsError();
         return;
     }
     incident->filterEcgData();
     incident->fillEventList();
-    // The incident stays prepared for display until the next one is opened.
-    mp_preparedIncident = std::move(incident);
+
+    const wxDateTime start = localStart(item);
+    const wxString dateText = start.IsValid() ? start.Format("%d %b %Y ") + start.Format("%X") + start.Format(" %Z")
+                                              : wxString();
+    {
+        TraceDlg dialog(std::move(incident), *mp_cacheDB, this, dateText, wxID_ANY, _("*Untitled"));
+        dialog.SetIcons(CordaArt::GetIconBundle("sample"));
+        dialog.setSaveHandler(TraceSaveHandler::forRepository());
+        if (mp_cacheDB->indexOf(recordName) != -1)
+            dialog.setSaveEnabled(false);
+        dialog.setBatSerNo(item.getBatSerNo());
+        dialog.ShowModal();
+    }
+
+    // The user may have saved the incident as a record.
+    if (isSaved(mp_cacheDB.get(), recordName) && index < mp_incidentList->GetItemCount()) {
+        if (!item.getIsAutoStart())
+            mp_incidentList->SetItemImage(index, ICON_TICK);
+        mp_incidentList->SetItemTextColour(index, m_DARK_GREEN);
+    }
 }
 
 int wxCordaMainFrm::countUnsavedIncidents() const

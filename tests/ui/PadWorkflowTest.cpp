@@ -100,29 +100,6 @@ TEST_F(PadWorkflow, PadDataListsIncidents)
     EXPECT_EQ(frame->countUnsavedIncidents(), 2);
 }
 
-// View without a selection says so; View on a row prepares that incident.
-TEST_F(PadWorkflow, ViewPreparesTheIncident)
-{
-    start();
-    download();
-    wxTEST_DIALOG(click(Frame::ID_View_Download_Button),
-                  ExpectBox("Selection Error", "Please select a single event to view"));
-    EXPECT_EQ(frame->getPreparedIncident(), nullptr);
-
-    frame->getIncidentList()->Select(0);
-    click(Frame::ID_View_Download_Button);
-    Incident* incident = frame->getPreparedIncident();
-    ASSERT_NE(incident, nullptr);
-    wxFileName cache(incident->ecgCacheFileName());
-    ASSERT_TRUE(cache.FileExists());
-    // The 186 s of the first demo incident, one filtered value (4 bytes) per
-    // sample from sample 88 on.
-    const size_t samples = incident->ecgMemory().GetDataLen();
-    EXPECT_GT(samples, size_t(186 * 170));
-    EXPECT_EQ(cache.GetSize().ToULong(), (samples - 88) * 4);
-    EXPECT_FALSE(incident->getEventList().empty());
-}
-
 // Erase: the password and the first question can stop it; nothing else happens then.
 TEST_F(PadWorkflow, EraseStopsWhenRefused)
 {

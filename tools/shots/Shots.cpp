@@ -20,15 +20,9 @@ void settle(int ms)
     }
 }
 
-bool capture(wxWindow* window, const wxString& dir, const wxString& name)
+namespace {
+bool saveGdkWindow(GdkWindow* gdkWindow, const wxString& dir, const wxString& name)
 {
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    settle();
-    // Read what the X server shows inside the window (without decorations:
-    // Xvfb runs no window manager).
-    GdkWindow* gdkWindow = gtk_widget_get_window(window->GetHandle());
     if (!gdkWindow)
         return false;
     int width = gdk_window_get_width(gdkWindow);
@@ -42,5 +36,21 @@ bool capture(wxWindow* window, const wxString& dir, const wxString& name)
     g_object_unref(pixbuf);
     return ok;
 }
+} // namespace
 
+bool capture(wxWindow* window, const wxString& dir, const wxString& name)
+{
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    settle();
+    // Read what the X server shows inside the window (without decorations:
+    // Xvfb runs no window manager).
+    return saveGdkWindow(gtk_widget_get_window(window->GetHandle()), dir, name);
+}
+
+bool captureGtk(void* gtkWindow, const wxString& dir, const wxString& name)
+{
+    return saveGdkWindow(gtk_widget_get_window(GTK_WIDGET(gtkWindow)), dir, name);
+}
 } // namespace Shots

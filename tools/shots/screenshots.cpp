@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -15,15 +18,23 @@
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/print.h>
 #include <wx/progdlg.h>
 
+#include "CacheDBLineEntry.h"
 #include "CordaMessageBox.h"
+#include "Incident.h"
+#include "IncidentCacheReader.h"
+#include "PADController.h"
 #include "PadDemo.h"
 #include "PadSimServer.h"
 #include "PasswordDlg.h"
 #include "PasswordProtectionDlg.h"
 #include "STDCordaDialog.h"
 #include "Shots.h"
+#include "TraceDlg.h"
 #include "wxCordaMainFrm.h"
 #include "wxCordaMainFrmApp.h"
 
@@ -125,6 +136,7 @@ private:
             frame->getIncidentList()->Select(0);
         capture(frame, "page2-pad-incidents-demo");
         dialogs(frame);
+        traceDialog(frame);
 
         frame->switchToPane(wxCordaMainFrm::mainPage);
         frame->Destroy();
@@ -136,6 +148,11 @@ private:
     }
 
     wxLocale m_locale;
+    void captureGtk(void* gtkWindow, const wxString& name)
+    {
+        if (!Shots::captureGtk(gtkWindow, m_out, name))
+            m_failed = true;
+    }
     void capture(wxWindow* window, const wxString& name)
     {
         if (!Shots::capture(window, m_out, name))
@@ -184,6 +201,86 @@ private:
         progress.Update(70);
         frame->SetStatusText(wxString::Format(_("%d sec remaining"), 11), 1);
         capture(&progress, "dialog-erase-progress");
+    }
+
+    // The trace dialog that View opens on the first demo incident (saved as a
+    // record with patient details first), at its real size, with a shock
+    // clicked in its list; then its print preview.
+    class TraceShots : public wxModalDialogHook {
+    public:
+        explicit TraceShots(ShotsApp& app) : m_app(app) {}
+
+    protected:
+        int Enter(wxDialog* dialog) override
+        {
+            if (dynamic_cast<wxMessageDialogBase*>(dialog))
+                return wxID_OK; // "You canceled printing"
+            auto* trace = dynamic_cast<TraceDlg*>(dialog);
+            if (!trace)
+                return wxID_NONE;
+            trace->Show();
+            Shots::settle(300);
+            m_app.capture(trace, "dialog-trace");
+            auto* list = dynamic_cast<wxListView*>(trace->FindWindow(TraceDlg::ID_List_Ctrl));
+            for (long row = 0; list && row < list->GetItemCount(); ++row)
+                if (trace->getIncident().getEventList()[size_t(row)].getPriority() == 10) {
+                    list->Select(row);
+                    break;
+                }
+            Shots::settle(300);
+            m_app.capture(trace, "dialog-trace-shock");
+            wxCommandEvent preview(wxEVT_BUTTON, TraceDlg::ID_Print_Preview_Button);
+            trace->ProcessWindowEvent(preview);
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* frame = dynamic_cast<wxPreviewFrame*>(window)) {
+                    Shots::settle(500);
+                    m_app.capture(frame, "dialog-trace-preview");
+                    frame->Close(true);
+                }
+            // GTK's print dialog, as it opens from Print; then cancelled.
+            wxTimer printDialog;
+            printDialog.Bind(wxEVT_TIMER, [this, &printDialog](wxTimerEvent&) {
+                GList* windows = gtk_window_list_toplevels();
+                for (GList* l = windows; l; l = l->next)
+                    if (GTK_IS_PRINT_UNIX_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+                        printDialog.Stop();
+                        m_app.captureGtk(l->data, "dialog-trace-print");
+                        gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_CANCEL);
+                    }
+                g_list_free(windows);
+            });
+            printDialog.StartOnce(1500);
+            // With GTK's "Print to File" chosen, as a user keeping a PDF does.
+            trace->getPrintData().SetPrinterName(wxString::FromUTF8(g_dgettext("gtk30", "Print to File")));
+            wxCommandEvent print(wxEVT_BUTTON, TraceDlg::ID_Print_Button);
+            trace->ProcessWindowEvent(print);
+            Shots::settle(100);
+            trace->Hide();
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+
+    private:
+        ShotsApp& m_app;
+    };
+
+    void traceDialog(wxCordaMainFrm* frame)
+    {
+        const ArrayOfIncidentItems& items = frame->getPadController()->getList();
+        if (items.empty()) {
+            m_failed = true;
+            return;
+        }
+        IncidentCacheReader* cache = frame->getCacheDB();
+        const wxString type = cache->getNextTypeNumber(IncidentCacheReader::defaultTypeName());
+        cache->addRecord(CacheDBLineEntry(items[0].getSerNumDateTimeRecordName(), type, "12 Mar 2024 10:30:00 CET",
+                                          "Mustermann", "Erika", "12/08/1964", "P-0042", items[0].getBatSerNo()));
+        TraceShots hook(*this);
+        hook.Register();
+        frame->getIncidentList()->Select(0);
+        wxCommandEvent view(wxEVT_BUTTON, wxCordaMainFrm::ID_View_Download_Button);
+        frame->ProcessWindowEvent(view);
+        hook.Unregister();
     }
 
     std::unique_ptr<PadSimServer> m_pad;

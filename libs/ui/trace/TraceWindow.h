@@ -1,0 +1,40 @@
+#pragma once
+// The window that shows one ECG strip in the trace dialog; TraceRenderer draws it.
+
+#include "TraceRenderer.h"
+#include "TraceStrips.h"
+
+#include <wx/bitmap.h>
+#include <wx/window.h>
+
+class TraceWindow : public wxWindow {
+public:
+    static constexpr int SAMPLES_PER_TRACE = TraceStrips::SAMPLES_PER_TRACE;
+
+    TraceWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize);
+
+    // The samples stay owned by the caller and must outlive every paint.
+    void SetData(int startSecs, const int* data, int noSampsToPlot)
+    {
+        m_renderer.SetData(startSecs, data, noSampsToPlot);
+    }
+    const int* GetDataPointer() const { return m_renderer.GetDataPointer(); }
+    const TraceRenderer& renderer() const { return m_renderer; }
+    void Draw(wxDC& dc, const wxSize& size, bool isPrinting, float fontScale) const
+    {
+        m_renderer.Draw(dc, size, isPrinting, fontScale);
+    }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    TraceRenderer m_renderer;
+    // The grid, drawn again only when the size or the screen's scale changes.
+    wxBitmap m_grid;
+    wxSize m_gridSize;
+    double m_gridScale = 0;
+
+    wxDECLARE_EVENT_TABLE();
+};

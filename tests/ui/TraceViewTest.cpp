@@ -1,0 +1,187 @@
+// View on the PAD list, against the emulated demo PAD over the real link:
+// the trace dialog opens on the incident, and after a save the row shows the
+// tick and green text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include "MessageBoxTesting.h"
+#include "CacheDBLineEntry.h"
+#include "Incident.h"
+#include "IncidentCacheReader.h"
+#include "IncidentItem.h"
+#include "MarkerWindow.h"
+#include "PADController.h"
+#include "PadLinkFixture.h"
+#include "PrefsDialogTesting.h"
+#include "TraceDlg.h"
+#include "TraceSaveHandler.h"
+#include "TraceStrips.h"
+#include "wxCordaMainFrm.h"
+
+namespace {
+
+using Frame = wxCordaMainFrm;
+
+// Saves by adding the cache line only, as a repository that writes its files would.
+class LineOnlySave : public TraceSaveHandler {
+public:
+    bool recordExists(const wxString&) const override { return false; }
+    bool askDetails(wxWindow*, IncidentCacheReader& cache, const wxString& dateText, const wxString& recordName,
+                    const wxString& batSerNo, CacheDBLineEntry& line) override
+    {
+        line = CacheDBLineEntry(recordName, cache.getNextTypeNumber(IncidentCacheReader::defaultTypeName()), dateText,
+                                "Doe", "Jane", "", "", batSerNo);
+        return true;
+    }
+    int saveToRepository(Incident&, const wxString&) override { return 0; }
+};
+
+class ExpectBox : public wxExpectModalBase<wxGenericMessageDialog> {
+public:
+    explicit ExpectBox(const wxString& caption) : m_caption(caption) {}
+
+protected:
+    int OnInvoked(wxGenericMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetTitle(), m_caption);
+        return wxID_OK;
+    }
+
+private:
+    wxString m_caption;
+};
+
+class TraceView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+        env = std::make_unique<PrefsTestEnvironment>();
+        for (const char* folder : {"VeyOptions", "Translation", "CordaImages"})
+            copyFolder(StageDir() + "/" + folder, env->dir().file(folder));
+        pad = std::make_unique<EmulatedPad>(EmulatedPad::demoOptions());
+        frame = new Frame(nullptr, "en");
+        frame->Show();
+        click(Frame::ID_PAD_Button);
+        click(Frame::ID_Download_Button);
+        ASSERT_EQ(frame->getCurrentPage(), Frame::downloadPAD);
+        ASSERT_EQ(frame->getIncidentList()->GetItemCount(), 4);
+    }
+    void TearDown() override
+    {
+        TraceSaveHandler::setFactory(nullptr);
+        if (frame) {
+            frame->Destroy();
+            wxTheApp->ProcessPendingEvents();
+        }
+        pad.reset();
+        env.reset();
+    }
+    void click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
+    void view(long row, std::function<int(TraceDlg*)> act)
+    {
+        for (long i = 0; i < frame->getIncidentList()->GetItemCount(); ++i)
+            frame->getIncidentList()->Select(i, i == row);
+        wxTEST_DIALOG(click(Frame::ID_View_Download_Button), ExpectDialog<TraceDlg>(std::move(act)));
+    }
+    static void copyFolder(const wxString& from, const wxString& to)
+    {
+        wxFileName::Mkdir(to, 0777, wxPATH_MKDIR_FULL);
+        wxArrayString files;
+        wxDir::GetAllFiles(from, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+        for (const wxString& f : files) {
+            wxString target = to + f.Mid(from.length());
+            wxFileName::Mkdir(wxFileName(target).GetPath(), 0777, wxPATH_MKDIR_FULL);
+            wxCopyFile(f, target);
+        }
+    }
+    int rowImage(long row) const
+    {
+        wxListItem item;
+        item.SetId(row);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        frame->getIncidentList()->GetItem(item);
+        return item.GetImage();
+    }
+    const IncidentItem& item(size_t i) const { return frame->getPadController()->getList()[i]; }
+
+    std::unique_ptr<PrefsTestEnvironment> env;
+    std::unique_ptr<EmulatedPad> pad;
+    Frame* frame = nullptr;
+};
+
+} // namespace
+
+// View without a selection says so; View opens the dialog on the whole incident: its recording, its events with
+// the shocks labelled, the local date and time; the ECG cache file goes with it.
+TEST_F(TraceView, OpensTheIncident)
+{
+    wxTEST_DIALOG(click(Frame::ID_View_Download_Button), ExpectBox("Selection Error"));
+    const wxString name = item(0).getSerNumDateTimeRecordName();
+    wxString cacheFile;
+    view(0, [&](TraceDlg* dlg) {
+        EXPECT_EQ(dlg->GetTitle(), "*Untitled");
+        EXPECT_EQ(dlg->getIncident().recName(), name);
+        cacheFile = dlg->getIncident().ecgCacheFileName();
+        EXPECT_TRUE(wxFileName::FileExists(cacheFile));
+        // The 186 s of the first demo incident, filtered from sample 88 on.
+        EXPECT_GT(dlg->getLength(), 186 * 170);
+        EXPECT_EQ(dlg->getTraceCount(), TraceStrips::traceCount(dlg->getLength()));
+        wxArrayString events;
+        for (const VeyEvent& e : dlg->getIncident().getEventList())
+            events.Add(e.getShortDescription());
+        EXPECT_NE(events.Index("SHOCK #1 (150J)"), wxNOT_FOUND) << wxJoin(events, ',');
+        EXPECT_NE(events.Index("SHOCK #2 (200J)"), wxNOT_FOUND) << wxJoin(events, ',');
+        EXPECT_EQ(dlg->printLine().getDate(), wxDateTime(item(0).getIncTime()).MakeFromUTC().Format("%d %b %Y ") +
+                                                  wxDateTime(item(0).getIncTime()).MakeFromUTC().Format("%X %Z"));
+        EXPECT_EQ(dlg->getBatSerNo(), item(0).getBatSerNo());
+        // No repository save workflow in this program yet: Save is not offered.
+        EXPECT_FALSE(dlg->isSaveEnabled());
+        return wxID_CANCEL;
+    });
+    // Closing the dialog removes the incident and its cache file.
+    EXPECT_FALSE(wxFileName::FileExists(cacheFile));
+    EXPECT_EQ(rowImage(0), 0);
+}
+
+// Save from the dialog: the row gets the tick and green text when the dialog
+// closes; a record already saved opens with Save disabled; an automatic start
+// keeps its clock icon.
+TEST_F(TraceView, RowAfterSave)
+{
+    TraceSaveHandler::setFactory([] { return std::make_unique<LineOnlySave>(); });
+    const wxColour green = wxTheColourDatabase->Find("MEDIUM FOREST GREEN");
+    for (long row : {1L, 2L}) {
+        view(row, [](TraceDlg* dlg) {
+            EXPECT_TRUE(dlg->isSaveEnabled());
+            wxTEST_DIALOG(Click(dlg, TraceDlg::ID_Save_Button), ExpectBox("Save Status"));
+            EXPECT_FALSE(dlg->isSaveEnabled());
+            return wxID_CANCEL;
+        });
+    }
+    EXPECT_EQ(rowImage(1), 1);
+    EXPECT_EQ(frame->getIncidentList()->GetItemTextColour(1), green);
+    EXPECT_EQ(rowImage(2), 3); // passed automatic start: clock, in green
+    EXPECT_EQ(frame->getIncidentList()->GetItemTextColour(2), green);
+    EXPECT_NE(frame->getIncidentList()->GetItemTextColour(0), green);
+
+    view(1, [](TraceDlg* dlg) {
+        EXPECT_FALSE(dlg->isSaveEnabled());
+        EXPECT_EQ(dlg->printLine().getSurname(), "Doe");
+        return wxID_CANCEL;
+    });
+}
