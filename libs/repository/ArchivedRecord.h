@@ -1,0 +1,46 @@
+#pragma once
+// One record as it comes out of an archive: its files in memory, judged,
+// upgraded and then written into the repository as a whole.
+//
+// Old event file (archives of older installations): 512-byte event sectors
+// as the device writes them, the first beginning with the bytes 0x11 0x11;
+// bytes 0 to 9 of each sector are its head, bytes 10 to 509 fifty 10-byte
+// event records, bytes 510 and 511 not part of any record. The current event
+// file is the records alone, so each whole sector gives 500 bytes. An old file
+// whose length is not a multiple of 512 cannot be converted.
+// Old audio file R.spk: the unsigned 8-bit samples without any header; it
+// becomes R.au (AUWrite.h).
+
+#include "ZipDirectory.h"
+
+#include <map>
+#include <vector>
+#include <wx/string.h>
+
+struct ArchivedRecord {
+    wxString name;
+    // The files by extension without the dot: "header", "dat", "evt", "au", "spk".
+    std::map<wxString, std::vector<unsigned char>> files;
+    bool damaged = false; // one of its entries could not be read
+
+    // Why the archive entry named name is not unpacked (for the log); empty
+    // when it is. For a record file, record and extension receive its record
+    // name and extension; for "details.db" the extension is empty.
+    static wxString entryRefusal(const ZipDirectoryEntry& entry, const wxString& name, wxString& record,
+                                 wxString& extension);
+    // An entry name fit to be shown: not UTF-8 bytes kept as Latin-1, control
+    // characters as '?'.
+    static wxString shownName(const std::string& rawName);
+    // True when the event file is of the old kind (sectors).
+    static bool isOldEventFile(const std::vector<unsigned char>& bytes);
+
+    // Converts old files to the current kind. False, with why (for the user),
+    // when the record cannot be converted.
+    bool upgrade(wxString& why);
+    // Writes the record into folder, every file under a temporary name first
+    // and the header put in place last; nothing is left on failure. False,
+    // with why (for the user), when it is incomplete or cannot be written.
+    bool write(const wxString& folder, wxString& why) const;
+    // Removes the files write() put in place.
+    void remove(const wxString& folder) const;
+};
