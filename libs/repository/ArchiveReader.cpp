@@ -111,11 +111,14 @@ ArchiveReader::OpenResult ArchiveReader::open(const wxString& path)
 
 bool ArchiveReader::sameEntry(const ZipDirectoryEntry& raw, const wxZipEntry& parsed) const
 {
+    // The toolkit sets the Unix file type itself (a file or a folder), so
+    // those four bits are not compared; ZipDirectoryEntry keeps the stored ones.
+    const uint32_t unixType = 0xF0000000u;
     return parsed.GetOffset() == static_cast<wxFileOffset>(raw.localOffset) &&
            parsed.GetCompressedSize() == static_cast<wxFileOffset>(raw.compressedSize) &&
            parsed.GetSize() == static_cast<wxFileOffset>(raw.size) && parsed.GetCrc() == raw.crc &&
            parsed.GetMethod() == raw.method && parsed.GetFlags() == raw.flags &&
-           parsed.GetSystemMadeBy() == raw.system() && parsed.GetExternalAttributes() == raw.externalAttributes;
+           parsed.GetSystemMadeBy() == raw.system() && ((parsed.GetExternalAttributes() ^ raw.externalAttributes) & ~unixType) == 0;
 }
 
 wxString ArchiveReader::name(size_t index) const

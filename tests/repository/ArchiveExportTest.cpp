@@ -109,8 +109,9 @@ TEST_F(ArchiveExportTest, AsksBeforeReplacingAFile)
         ui.answer = c.answer;
         EXPECT_EQ(exportNames(names({"PADA"})).status, c.status);
         EXPECT_EQ(ui.questions.size(), c.questions);
-        if (!ui.questions.empty())
+        if (!ui.questions.empty()) {
             EXPECT_EQ(ui.questions[0], "The file " + dir.file("old.zor") + " already exists.\nDo you want to replace it?");
+        }
         EXPECT_EQ(dir.read("old.zor") != "an older archive", c.replaced);
         EXPECT_TRUE(ui.messages.empty());
     }

@@ -138,16 +138,46 @@ inline std::string run(const std::string& command, int* status = nullptr)
     return out;
 }
 
-// Makes an archive with Python's zipfile from a JSON description (see make_archive.py).
+// text as a JSON string, quotes included.
+inline std::string json(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// Makes archives with Python's zipfile, each from a JSON description (see
+// make_archive.py), in one run of Python: pairs of output path and description.
+inline bool makeArchives(const std::vector<std::pair<wxString, std::string>>& archives)
+{
+    std::string arguments;
+    for (const auto& a : archives) {
+        const wxString spec = a.first + ".json";
+        if (!writeFile(spec, a.second))
+            return false;
+        arguments += " " + shellQuoted(spec) + " " + shellQuoted(a.first);
+    }
+    int status = -1;
+    run(std::string(CORDA_PYTHON3) + " " + CORDA_MAKE_ARCHIVE + arguments, &status);
+    for (const auto& a : archives)
+        wxRemoveFile(a.first + ".json");
+    return status == 0;
+}
+
 inline bool makeArchive(const wxString& out, const std::string& json)
 {
-    const wxString spec = out + ".json";
-    if (!writeFile(spec, json))
-        return false;
-    int status = -1;
-    run(std::string(CORDA_PYTHON3) + " " + CORDA_MAKE_ARCHIVE + " " + shellQuoted(spec) + " " + shellQuoted(out), &status);
-    wxRemoveFile(spec);
-    return status == 0;
+    return makeArchives({{out, json}});
 }
 
 // Entry names in archive order, as Debian's unzip lists them.

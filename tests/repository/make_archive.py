@@ -43,10 +43,9 @@ def central_records(blob):
     return end, offset, records
 
 
-def main():
-    with open(sys.argv[1], encoding="utf-8") as f:
+def make(spec_path, out):
+    with open(spec_path, encoding="utf-8") as f:
         spec = json.load(f)
-    out = sys.argv[2]
     lies = {}
     with zipfile.ZipFile(out, "w") as z:
         for i, e in enumerate(spec["entries"]):
@@ -90,4 +89,5 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    for i in range(1, len(sys.argv) - 1, 2):
+        make(sys.argv[i], sys.argv[i + 1])
