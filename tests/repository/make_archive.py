@@ -8,12 +8,13 @@ ENTRY: {"name": text,                      the name as stored, anything goes
         one of "file": path | "text": text | "hex": hex | "zeros": n,
         "stored": bool (default deflated), "level": 0..9,
         "symlink": bool (a Unix symbolic link; the data is its target),
-        "folder": bool (a folder entry), "flags": extra flag bits,
+        "folder": bool (a folder entry), "flags": flag bits to set in both headers,
         "declared_size": n (claim this size in both headers)}
 OVERLAP: {"names": [text, ...]}  more directory entries that all point at the
         data of the first entry (the overlapping entries of a ZIP bomb).
 """
 import json
+import warnings
 import struct
 import sys
 import zipfile
@@ -44,9 +45,11 @@ def central_records(blob):
 
 
 def make(spec_path, out):
+    warnings.simplefilter("ignore")  # duplicate names are made on purpose
     with open(spec_path, encoding="utf-8") as f:
         spec = json.load(f)
     lies = {}
+    flags = {}
     with zipfile.ZipFile(out, "w") as z:
         for i, e in enumerate(spec["entries"]):
             info = zipfile.ZipInfo(e["name"], date_time=(2015, 3, 12, 9, 30, 0))
@@ -57,7 +60,8 @@ def make(spec_path, out):
             elif e.get("folder"):
                 info.create_system = 3
                 info.external_attr = (0o040755 << 16) | 0x10
-            info.flag_bits |= e.get("flags", 0)
+            if "flags" in e:
+                flags[i] = e["flags"]
             if "declared_size" in e:
                 lies[i] = e["declared_size"]
             z.writestr(info, data_of(e), compresslevel=e.get("level"))
@@ -69,6 +73,11 @@ def make(spec_path, out):
         struct.pack_into("<I", blob, pos + 24, size)
         local = struct.unpack_from("<I", blob, pos + 42)[0]
         struct.pack_into("<I", blob, local + 22, size)
+    for i, bits in flags.items():
+        pos, _ = records[i]
+        local = struct.unpack_from("<I", blob, pos + 42)[0]
+        for at in (pos + 8, local + 6):
+            struct.pack_into("<H", blob, at, struct.unpack_from("<H", blob, at)[0] | bits)
     if "overlap" in spec:
         first_pos, first_len = records[0]
         first = bytes(blob[first_pos:first_pos + first_len])
