@@ -4,6 +4,7 @@
 #include <wx/busyinfo.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/utils.h>
@@ -97,7 +98,8 @@ wxString GuiServices::ChooseFile(wxWindow* parent, const BasicUI::FileRequest& r
                         wxDefaultPosition, wxDefaultSize, request.windowName);
     if (dialog.ShowModal() != wxID_OK)
         return wxString();
-    return dialog.GetPath();
+    // The chosen folder and file name (GTK's chooser gives no path before it has been shown).
+    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
 }
 
 void GuiServices::ShowMessage(wxWindow* parent, const wxString& text, const wxString& caption,
