@@ -110,7 +110,7 @@ bool ArchivedRecord::upgrade(wxString& why)
     return true;
 }
 
-bool ArchivedRecord::write(const wxString& folder, wxString& why) const
+bool ArchivedRecord::stage(StagedFiles& staged, wxString& why) const
 {
     if (damaged) {
         why = _("it is damaged in the archive");
@@ -120,7 +120,7 @@ bool ArchivedRecord::write(const wxString& folder, wxString& why) const
         why = _("its header or signal file is missing from the archive");
         return false;
     }
-    StagedFiles staged(folder);
+    const size_t mark = staged.size();
     for (const char* ext : WriteOrder) {
         auto file = files.find(ext);
         if (file == files.end())
@@ -128,14 +128,11 @@ bool ArchivedRecord::write(const wxString& folder, wxString& why) const
         wxFile* out = staged.create(name + "." + ext);
         const std::vector<unsigned char>& bytes = file->second;
         if (!out || (!bytes.empty() && out->Write(bytes.data(), bytes.size()) != bytes.size())) {
-            wxLogError("Cannot write %s into %s", name + "." + ext, folder);
+            wxLogError("Cannot write %s into %s", name + "." + ext, staged.folder());
             why = _("its files could not be written");
+            staged.discardFrom(mark);
             return false;
         }
-    }
-    if (!staged.commit()) {
-        why = _("its files could not be written");
-        return false;
     }
     return true;
 }

@@ -14,8 +14,11 @@
 #include "ZipDirectory.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 #include <wx/string.h>
+
+class StagedFiles;
 
 struct ArchivedRecord {
     wxString name;
@@ -37,10 +40,11 @@ struct ArchivedRecord {
     // Converts old files to the current kind. False, with why (for the user),
     // when the record cannot be converted.
     bool upgrade(wxString& why);
-    // Writes the record into folder, every file under a temporary name first
-    // and the header put in place last; nothing is left on failure. False,
-    // with why (for the user), when it is incomplete or cannot be written.
-    bool write(const wxString& folder, wxString& why) const;
-    // Removes the files write() put in place.
+    // Writes the record's files as temporaries of staged, the header last, so
+    // that committing the set puts the header in place after the others.
+    // False, with why (for the user), when the record is incomplete or a file
+    // cannot be written; its temporaries are then removed from the set.
+    bool stage(StagedFiles& staged, wxString& why) const;
+    // Removes the record's files that a committed stage() put in place.
     void remove(const wxString& folder) const;
 };

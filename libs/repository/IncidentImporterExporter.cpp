@@ -7,6 +7,7 @@
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "RecordDetails.h"
+#include "StagedFiles.h"
 #include "UserFiles.h"
 #include "WFDBWrapper.h"
 
@@ -25,6 +26,9 @@ namespace {
 // keeps a stray huge file from exhausting the memory.
 const size_t MaxRecordFile = size_t(512) << 20;
 const size_t TypeNumberDigits = 4;
+// Records written together and flushed to disk at once; each holds up to
+// four files open until then.
+const size_t BatchRecords = 64;
 const unsigned ProgressFlags = BasicUI::ProgressAppModal | BasicUI::ProgressAutoHide;
 
 wxString joinLines(const wxArrayString& lines)
@@ -33,6 +37,12 @@ wxString joinLines(const wxArrayString& lines)
     for (const wxString& line : lines)
         text += line + "\n";
     return text;
+}
+
+// The type name of a numbered type (Subject0003 -> Subject); empty when too short.
+wxString typeNameOf(const wxString& numbered)
+{
+    return numbered.length() > TypeNumberDigits ? numbered.Left(numbered.length() - TypeNumberDigits) : wxString();
 }
 
 bool storableTypeName(const wxString& name)
@@ -257,7 +267,7 @@ void IncidentImporterExporter::addRecords(ImportResult& result, std::vector<Arch
     std::set<wxString> skipped(result.skipped.begin(), result.skipped.end());
 
     // The details lines of the records that were unpacked, in the order of "details.db".
-    std::vector<std::pair<CacheDBLineEntry, ArchivedRecord*>> listed;
+    std::vector<Listed> listed;
     std::set<wxString> listedNames;
     for (const CacheDBLineEntry& line : RecordDetails::parse(details.data(), details.size())) {
         const wxString& name = line.getName();
@@ -293,17 +303,51 @@ void IncidentImporterExporter::addRecords(ImportResult& result, std::vector<Arch
 
     auto progress = BasicUI::MakeProgress(_("Progress..."), _("Parsing individual records"),
                                           static_cast<int>(listed.size()), ProgressFlags);
+    // Records are written in batches: each record's files staged with its
+    // header last, the batch flushed to disk at once and put in place.
+    std::unique_ptr<StagedFiles> staged;
+    std::vector<size_t> pending;
     for (size_t k = 0; k < listed.size(); ++k) {
         progress->Update(static_cast<int>(k));
         const CacheDBLineEntry& line = listed[k].first;
         ArchivedRecord& record = *listed[k].second;
         const wxString& type = line.getRecType();
-        const wxString base = type.length() > TypeNumberDigits ? type.Left(type.length() - TypeNumberDigits) : wxString();
         wxString why;
-        if (!storableTypeName(base) || line.hasUnstorableText()) {
+        if (!storableTypeName(typeNameOf(type)) || line.hasUnstorableText()) {
             wxLogWarning("Record %s has a type or details that cannot be stored", record.name);
             why = _("its record type or details cannot be stored");
-        } else if (record.upgrade(why) && record.write(WFDBWrapper::REPOSITORY, why)) {
+        } else if (record.upgrade(why)) {
+            if (!staged)
+                staged = std::make_unique<StagedFiles>(WFDBWrapper::REPOSITORY);
+            if (record.stage(*staged, why))
+                pending.push_back(k);
+        }
+        record.files.clear();
+        if (!why.empty()) {
+            wxLogWarning("Record %s not imported", record.name);
+            result.failed.Add(record.name + ": " + why);
+        }
+        if (staged && (pending.size() == BatchRecords || k + 1 == listed.size())) {
+            addBatch(result, *staged, listed, pending);
+            staged.reset();
+            pending.clear();
+        }
+    }
+    if (!result.addedNames.empty() && cacheReader.flushToFiles() != 1)
+        result.cacheWritten = false;
+}
+
+void IncidentImporterExporter::addBatch(ImportResult& result, StagedFiles& staged, const std::vector<Listed>& listed,
+                                        const std::vector<size_t>& pending)
+{
+    const bool written = staged.size() == 0 || staged.commit(StagedFiles::FILE_SYSTEM);
+    for (size_t k : pending) {
+        const CacheDBLineEntry& line = listed[k].first;
+        const ArchivedRecord& record = *listed[k].second;
+        const wxString& type = line.getRecType();
+        wxString why = _("its files could not be written");
+        if (written) {
+            const wxString base = typeNameOf(type);
             wxString numbered = cacheReader.getNextTypeNumber(base);
             if (numbered.empty()) {
                 cacheReader.addNewRecordTypeName(base);
@@ -314,7 +358,6 @@ void IncidentImporterExporter::addRecords(ImportResult& result, std::vector<Arch
             if (cacheReader.addRecord(entry) == IncidentCacheReader::ADD_OK) {
                 result.added.Add(type + "->" + numbered);
                 result.addedNames.Add(record.name);
-                record.files.clear();
                 continue;
             }
             record.remove(WFDBWrapper::REPOSITORY);
@@ -322,10 +365,7 @@ void IncidentImporterExporter::addRecords(ImportResult& result, std::vector<Arch
         }
         wxLogWarning("Record %s not imported", record.name);
         result.failed.Add(record.name + ": " + why);
-        record.files.clear();
     }
-    if (!result.addedNames.empty() && cacheReader.flushToFiles() != 1)
-        result.cacheWritten = false;
 }
 
 void IncidentImporterExporter::showImportSummary(wxWindow* parent, const ImportResult& result) const

@@ -18,14 +18,18 @@
 // names with a path; an archive whose entries would grow past the bounds of
 // ArchiveLimits is refused as a whole. Each record is written under temporary
 // names and put in place with its header last, so a record exists only when
-// complete, and only records listed in "details.db" are written. Nothing is
+// complete, and only records listed in "details.db" are written. Records are
+// flushed to disk in batches (one flush of the file system for many records),
+// which costs far less than flushing file by file. Nothing is
 // written outside "Repository"; "details.db" is read in memory.
 //
 // The file choosers, questions, progress and messages go through BasicUI;
 // the results tell the caller what happened, for its list and its tests.
 
 #include "ArchiveReader.h"
+#include "CacheDBLineEntry.h"
 
+#include <utility>
 #include <vector>
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -33,6 +37,7 @@
 
 struct ArchivedRecord;
 class IncidentCacheReader;
+class StagedFiles;
 class wxWindow;
 
 class IncidentImporterExporter {
@@ -87,11 +92,16 @@ public:
     static wxString trimLeadingDot(const wxString& text);
 
 private:
+    // A details line and the record it names.
+    using Listed = std::pair<CacheDBLineEntry, ArchivedRecord*>;
+
     bool recordExists(const wxString& record) const;
     void readArchive(wxWindow* parent, ArchiveReader& reader, ImportResult& result,
                      std::vector<ArchivedRecord>& records, std::vector<unsigned char>& details);
     void addRecords(ImportResult& result, std::vector<ArchivedRecord>& records,
                     const std::vector<unsigned char>& details);
+    void addBatch(ImportResult& result, StagedFiles& staged, const std::vector<Listed>& listed,
+                  const std::vector<size_t>& pending);
     void showImportSummary(wxWindow* parent, const ImportResult& result) const;
 
     IncidentCacheReader& cacheReader;

@@ -9,6 +9,8 @@
 #include "IncidentImporterExporter.h"
 #include "LogCapture.h"
 
+#include <csignal>
+#include <sys/resource.h>
 #include <wx/arrstr.h>
 
 using namespace ArchiveTesting;
@@ -312,4 +314,47 @@ TEST_F(ArchiveImportTest, ArchivesThatCannotBeReadAreNamedToTheUser)
         EXPECT_EQ(importFrom(chosen, ui, cache).status, Result::CANCELLED);
         EXPECT_TRUE(ui.messages.empty());
     }
+}
+
+TEST_F(ArchiveImportTest, RecordsThatCannotBeWrittenLeaveNothingBehind)
+{
+    exportTo(source.file("out.zor"), list({"PADA", "PADB", "PADC"}));
+    // A file where the repository folder should be: nothing can be imported.
+    {
+        TestWorkDir target(false);
+        ASSERT_TRUE(target.write("Repository", "a file"));
+        IncidentCacheReader cache;
+        ScriptedUI ui;
+        LogCapture log;
+        EXPECT_EQ(importFrom(source.file("out.zor"), ui, cache).status, Result::FAILED);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].caption, "Import Error");
+        EXPECT_EQ(ui.messages[0].text, "The folder Repository could not be created.\nNothing was imported.");
+        EXPECT_TRUE(log.has("Failed to create Repository Directory"));
+        EXPECT_EQ(target.read("Repository"), "a file");
+        EXPECT_TRUE(cache.getDBLines().empty());
+    }
+    // A disk that takes no file larger than 500 bytes (a file size limit, which
+    // holds for root too): PADB's 600-byte signal file fails, the others arrive.
+    TestWorkDir target(false);
+    const auto importOnFullDisk = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 500;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        IncidentCacheReader cache;
+        ScriptedUI ui;
+        const Result result = importFrom(source.file("out.zor"), ui, cache);
+        const bool expected = result.addedNames == list({"PADA", "PADC"}) &&
+                              result.failed == list({"PADB: its files could not be written"}) &&
+                              ui.messages.size() == 1 && ui.messages[0].text.Contains("PADB: its files could not be written");
+        std::_Exit(expected ? 0 : 1);
+    };
+    EXPECT_EXIT(importOnFullDisk(), ::testing::ExitedWithCode(0), "");
+    const std::vector<std::string> expected = {
+        "Repository",          "Repository/PADA.au",     "Repository/PADA.dat", "Repository/PADA.evt",
+        "Repository/PADA.header", "Repository/PADC.dat", "Repository/PADC.evt", "Repository/PADC.header",
+        "cache.db",            "cache.index"};
+    EXPECT_EQ(tree(target.path()), expected) << "no part of PADB, no temporary file";
+    EXPECT_EQ(target.read("Repository/PADC.dat"), source.read("Repository/PADC.dat"));
 }
