@@ -118,7 +118,8 @@ bool ArchiveReader::sameEntry(const ZipDirectoryEntry& raw, const wxZipEntry& pa
            parsed.GetCompressedSize() == static_cast<wxFileOffset>(raw.compressedSize) &&
            parsed.GetSize() == static_cast<wxFileOffset>(raw.size) && parsed.GetCrc() == raw.crc &&
            parsed.GetMethod() == raw.method && parsed.GetFlags() == raw.flags &&
-           parsed.GetSystemMadeBy() == raw.system() && ((parsed.GetExternalAttributes() ^ raw.externalAttributes) & ~unixType) == 0;
+           parsed.GetSystemMadeBy() == raw.system() &&
+           ((parsed.GetExternalAttributes() ^ raw.externalAttributes) & ~unixType) == 0;
 }
 
 wxString ArchiveReader::name(size_t index) const

@@ -110,9 +110,9 @@ IncidentImporterExporter::ExportResult IncidentImporterExporter::exportRecords(w
                 bool truncated = false;
                 if (!UserFiles::ReadRegular(file, MaxRecordFile, bytes, &truncated) || truncated) {
                     wxLogError("Could not read %s for the archive %s", file, path);
-                    BasicUI::ShowMessage(
-                        parent, wxString::Format(_("The record file %s could not be read.\nNo archive was written."), file),
-                        _("Export Error"), BasicUI::MessageIcon::Error);
+                    const wxString text =
+                        wxString::Format(_("The record file %s could not be read.\nNo archive was written."), file);
+                    BasicUI::ShowMessage(parent, text, _("Export Error"), BasicUI::MessageIcon::Error);
                     result.status = ExportResult::FAILED;
                     return result;
                 }
@@ -183,9 +183,9 @@ IncidentImporterExporter::ImportResult IncidentImporterExporter::importRecords(w
     }
     addRecords(result, records, details);
     if (result.status == ImportResult::FAILED) {
-        BasicUI::ShowMessage(
-            parent, wxString::Format(_("The folder %s could not be created.\nNothing was imported."), WFDBWrapper::REPOSITORY),
-            _("Import Error"), BasicUI::MessageIcon::Error);
+        const wxString text =
+            wxString::Format(_("The folder %s could not be created.\nNothing was imported."), WFDBWrapper::REPOSITORY);
+        BasicUI::ShowMessage(parent, text, _("Import Error"), BasicUI::MessageIcon::Error);
         return result;
     }
     result.status = ImportResult::DONE;
@@ -221,8 +221,10 @@ void IncidentImporterExporter::readArchive(wxWindow* parent, ArchiveReader& read
                 result.status = ImportResult::REFUSED;
                 return;
             }
-            if (read == ArchiveReader::DAMAGED)
+            if (read == ArchiveReader::DAMAGED) {
                 wxLogError("Archive entry %s is damaged", shown);
+                result.refusedEntries.Add(shown);
+            }
             details.swap(bytes);
             continue;
         }

@@ -80,7 +80,8 @@ ZipDirectory::Result ZipDirectory::read(uint64_t fileSize, const ReadAt& readAt)
     size_t pos = 0;
     while (pos < size) {
         uint32_t magic = 0;
-        if (!ByteOrder::read_u32le(d, size, pos, magic) || magic != CentralMagic || !ByteOrder::fits(size, pos, CentralSize))
+        if (!ByteOrder::read_u32le(d, size, pos, magic) || magic != CentralMagic ||
+            !ByteOrder::fits(size, pos, CentralSize))
             return DAMAGED;
         const unsigned char* h = d + pos;
         ZipDirectoryEntry e;

@@ -233,4 +233,18 @@ TEST_F(HostileArchiveTest, ADamagedEntryFailsItsRecordOnly)
         EXPECT_TRUE(log.has("Archive entry PADX.dat is damaged"));
         EXPECT_EQ(files, OnlyRecordB);
     }
+
+    // A damaged "details.db" is named like a refused entry; no record can be added then.
+    ASSERT_TRUE(makeArchive(source.file("details-crc.zor"),
+                            "{\"entries\": [" + recordB() + R"({"name": "details.db", "stored": true, "text": )" +
+                                json("MARK-" + detailsLine("PADB", "Subject0001")) + "}]}"));
+    std::string damaged = readFile(source.file("details-crc.zor"));
+    damaged[damaged.find("MARK-")] = 'W';
+    ASSERT_TRUE(writeFile(source.file("details-crc.zor"), damaged));
+    ScriptedUI ui;
+    std::vector<std::string> files;
+    const Result result = importInto(source.file("details-crc.zor"), ui, files);
+    EXPECT_EQ(result.refusedEntries, wxArrayString(1, wxString("details.db")));
+    EXPECT_EQ(result.failed, wxArrayString(1, wxString("PADB: it is not listed in details.db")));
+    EXPECT_EQ(files, (std::vector<std::string>{"cache.db", "cache.index"}));
 }
