@@ -2,6 +2,7 @@
 
 #include "UserFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -165,7 +166,7 @@ ArchiveReader::ReadResult ArchiveReader::read(size_t index, std::vector<unsigned
                 m_exceeded.Printf("the entries grow beyond %llu bytes in all",
                                   static_cast<unsigned long long>(m_limits.maxTotalSize));
                 result = TOO_LARGE;
-            } else if (m_inflated / m_limits.maxRatio > m_fileSize) {
+            } else if (m_inflated / std::max<uint64_t>(m_limits.maxRatio, 1) > m_fileSize) {
                 m_exceeded.Printf("the entries grow beyond %llu times the archive's size",
                                   static_cast<unsigned long long>(m_limits.maxRatio));
                 result = TOO_LARGE;
