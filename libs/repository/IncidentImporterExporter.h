@@ -80,9 +80,15 @@ public:
     IncidentImporterExporter(const IncidentImporterExporter&) = delete;
     IncidentImporterExporter& operator=(const IncidentImporterExporter&) = delete;
 
-    // Asks where to write and writes the archive of the named records.
+    // Asks where to write (and before replacing a file), then writes the
+    // archive of the named records in that order. Failures are told to the
+    // user; a finished export says nothing. parent: the window the dialogs
+    // belong to (the main window).
     ExportResult exportRecords(wxWindow* parent, const wxArrayString& names);
-    // Asks for an archive and imports it; the cache is written afterwards.
+    // Asks for an archive and imports it, telling the user what was added,
+    // skipped and refused. The record cache is written when records were
+    // added; the caller rebuilds its list from the cache (and may flush it
+    // again, which then writes nothing).
     ImportResult importRecords(wxWindow* parent);
 
     // The bounds for archives read from now on (tests make them small).
