@@ -1,11 +1,27 @@
 #include "BasicUI.h"
 
 #include <wx/app.h>
+#include <wx/log.h>
 
 namespace BasicUI {
 
 Progress::~Progress() = default;
 Services::~Services() = default;
+
+wxString Services::ChooseFile(wxWindow*, const FileRequest&)
+{
+    return wxString();
+}
+
+void Services::ShowMessage(wxWindow*, const wxString& text, const wxString& caption, MessageIcon)
+{
+    wxLogMessage("%s: %s", caption, text);
+}
+
+bool Services::AskYesNo(wxWindow*, const wxString&, const wxString&)
+{
+    return false;
+}
 
 namespace {
 
@@ -69,6 +85,21 @@ std::unique_ptr<Progress> MakeProgress(const wxString& title, const wxString& me
                                        unsigned flags)
 {
     return Get().MakeProgress(title, message, maximum, flags);
+}
+
+wxString ChooseFile(wxWindow* parent, const FileRequest& request)
+{
+    return Get().ChooseFile(parent, request);
+}
+
+void ShowMessage(wxWindow* parent, const wxString& text, const wxString& caption, MessageIcon icon)
+{
+    Get().ShowMessage(parent, text, caption, icon);
+}
+
+bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& caption)
+{
+    return Get().AskYesNo(parent, text, caption);
 }
 
 } // namespace BasicUI

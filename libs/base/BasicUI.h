@@ -6,10 +6,16 @@
 // They do not know about windows: they ask the services installed here. The
 // GUI installs an implementation at start-up; tests install one that records
 // what was asked. Without an installation every request is a no-op, except
-// Yield, which dispatches pending wxBase events.
+// Yield, which dispatches pending wxBase events; a file chooser then answers
+// as if cancelled, a question with No, and a message goes to the log.
+//
+// Windows are passed through as parents only: a lower layer gets the parent
+// from its caller and hands it on, never looking inside.
 
 #include <memory>
 #include <wx/string.h>
+
+class wxWindow;
 
 namespace BasicUI {
 
@@ -32,6 +38,18 @@ public:
     virtual int GetRange() const = 0;
 };
 
+// The icon of a message box.
+enum class MessageIcon { Information, Warning, Error };
+
+// What a file chooser asks for.
+struct FileRequest {
+    wxString title;
+    wxString wildcard;    // "ZOR files (*.zor)|*.zor"
+    wxString defaultName; // the file name suggested when saving
+    bool save = false;    // choose where to save, else an existing file to open
+    wxString windowName = "filedlg";
+};
+
 class Services {
 public:
     virtual ~Services();
@@ -44,6 +62,13 @@ public:
     virtual void HideBusyNotice() = 0;
     virtual std::unique_ptr<Progress> MakeProgress(const wxString& title, const wxString& message,
                                                    int maximum, unsigned flags) = 0;
+    // The full path the user chose; empty when cancelled. The default answers empty.
+    virtual wxString ChooseFile(wxWindow* parent, const FileRequest& request);
+    // A modal message box with OK. The default writes the text to the log.
+    virtual void ShowMessage(wxWindow* parent, const wxString& text, const wxString& caption,
+                             MessageIcon icon);
+    // A modal question with Yes and No; true for Yes. The default answers No.
+    virtual bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& caption);
 };
 
 // Installs services (not owned; nullptr restores the no-op default) and returns the previous ones.
@@ -54,6 +79,9 @@ Services& Get();
 void Yield();
 std::unique_ptr<Progress> MakeProgress(const wxString& title, const wxString& message, int maximum,
                                        unsigned flags);
+wxString ChooseFile(wxWindow* parent, const FileRequest& request);
+void ShowMessage(wxWindow* parent, const wxString& text, const wxString& caption, MessageIcon icon);
+bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& caption);
 
 // Shows the busy cursor for the lifetime of the object.
 class BusyCursor {

@@ -6,19 +6,26 @@
 #include <wx/file.h>
 #include <wx/log.h>
 
-namespace {
-bool writeAU(const wxString& path, const unsigned char* samples, size_t count)
+bool AUWrite::encode(const unsigned char* samples, size_t count, std::vector<unsigned char>& bytes)
 {
     if (count > 0xFFFFFFFFu)
         return false;
-    std::vector<unsigned char> bytes(AUWrite::AU_HEADER_SIZE + count);
+    bytes.assign(AU_HEADER_SIZE + count, 0);
     unsigned char* p = bytes.data();
-    const uint32_t header[7] = {0x2E736E64u, AUWrite::AU_HEADER_SIZE, static_cast<uint32_t>(count), 2u,
-                                AUWrite::AU_SAMPLE_RATE, 1u, 0u};
+    const uint32_t header[7] = {0x2E736E64u, AU_HEADER_SIZE, static_cast<uint32_t>(count), 2u, AU_SAMPLE_RATE, 1u, 0u};
     for (int i = 0; i < 7; ++i)
         ByteOrder::write_u32be(p + 4 * i, header[i]);
     for (size_t i = 0; i < count; ++i)
-        p[AUWrite::AU_HEADER_SIZE + i] = static_cast<unsigned char>(samples[i] + 128u);
+        p[AU_HEADER_SIZE + i] = static_cast<unsigned char>(samples[i] + 128u);
+    return true;
+}
+
+namespace {
+bool writeAU(const wxString& path, const unsigned char* samples, size_t count)
+{
+    std::vector<unsigned char> bytes;
+    if (!AUWrite::encode(samples, count, bytes))
+        return false;
 
     wxFile file;
     if (!file.Create(path, true) || !file.IsOpened())

@@ -14,6 +14,8 @@
 // The device's voice channel and the old ".spk" files hold the unsigned
 // samples with no header at all.
 
+#include <cstddef>
+#include <vector>
 #include <wx/buffer.h>
 #include <wx/filename.h>
 
@@ -26,6 +28,9 @@ public:
     // file. 1 on success; -1 when it could not be read or the AU could not be
     // written, in which case the old file is kept.
     static int convertToAUFile(const wxFileName& spkFile);
+    // The bytes of the AU file for count unsigned samples; false when there
+    // are more samples than the header can count.
+    static bool encode(const unsigned char* samples, size_t count, std::vector<unsigned char>& au);
 
     static constexpr unsigned AU_HEADER_SIZE = 28;
     static constexpr unsigned AU_SAMPLE_RATE = 4096;

@@ -3,6 +3,9 @@
 #include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
@@ -85,4 +88,39 @@ std::unique_ptr<BasicUI::Progress> GuiServices::MakeProgress(const wxString& tit
                                                              unsigned flags)
 {
     return std::make_unique<DialogProgress>(title, message, maximum, flags);
+}
+
+wxString GuiServices::ChooseFile(wxWindow* parent, const BasicUI::FileRequest& request)
+{
+    // Replacing an existing file is asked by the caller, which knows what it writes.
+    const long style = request.save ? wxFD_SAVE : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(parent, request.title, wxEmptyString, request.defaultName, request.wildcard, style,
+                        wxDefaultPosition, wxDefaultSize, request.windowName);
+    if (dialog.ShowModal() != wxID_OK)
+        return wxString();
+    // The chosen folder and file name (GTK's chooser gives no path before it has been shown).
+    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+}
+
+void GuiServices::ShowMessage(wxWindow* parent, const wxString& text, const wxString& caption,
+                              BasicUI::MessageIcon icon)
+{
+    long style = wxOK;
+    switch (icon) {
+    case BasicUI::MessageIcon::Information:
+        style |= wxICON_INFORMATION;
+        break;
+    case BasicUI::MessageIcon::Warning:
+        style |= wxICON_EXCLAMATION;
+        break;
+    case BasicUI::MessageIcon::Error:
+        style |= wxICON_ERROR;
+        break;
+    }
+    wxMessageBox(text, caption, style, parent);
+}
+
+bool GuiServices::AskYesNo(wxWindow* parent, const wxString& text, const wxString& caption)
+{
+    return wxMessageBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxYES;
 }

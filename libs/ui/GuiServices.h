@@ -1,7 +1,8 @@
 #pragma once
 // The GUI's answer to what the wxBase-only libraries ask through BasicUI:
-// event processing while they wait, the busy cursor and notice, and progress
-// dialogs. One instance serves the whole process (installOnce).
+// event processing while they wait, the busy cursor and notice, progress
+// dialogs, file choosers and message boxes. One instance serves the whole
+// process (installOnce).
 
 #include <memory>
 
@@ -21,6 +22,10 @@ public:
     void HideBusyNotice() override;
     std::unique_ptr<BasicUI::Progress> MakeProgress(const wxString& title, const wxString& message,
                                                     int maximum, unsigned flags) override;
+    wxString ChooseFile(wxWindow* parent, const BasicUI::FileRequest& request) override;
+    void ShowMessage(wxWindow* parent, const wxString& text, const wxString& caption,
+                     BasicUI::MessageIcon icon) override;
+    bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& caption) override;
 
 private:
     GuiServices() = default;

@@ -22,6 +22,16 @@ void syncFolder(const wxString& folder)
     }
 }
 
+bool syncFileSystem(const wxString& folder)
+{
+    int fd = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool exists(const wxString& path)
 {
     struct stat st;
@@ -66,11 +76,11 @@ wxFile* StagedFiles::create(const wxString& name)
     return &m_entries.back()->file;
 }
 
-bool StagedFiles::commit()
+bool StagedFiles::commit(Flush flush)
 {
     m_failedName.clear();
     for (auto& e : m_entries) {
-        bool ok = e->file.IsOpened() && ::fsync(e->file.fd()) == 0;
+        bool ok = e->file.IsOpened() && (flush == FILE_SYSTEM || ::fsync(e->file.fd()) == 0);
         if (e->file.IsOpened() && !e->file.Close())
             ok = false;
         if (!ok) {
@@ -79,6 +89,12 @@ bool StagedFiles::commit()
             discard();
             return false;
         }
+    }
+    if (flush == FILE_SYSTEM && !m_entries.empty() && !syncFileSystem(m_folder)) {
+        wxLogError("Cannot write the files in %s to disk: %s", m_folder, std::strerror(errno));
+        m_failedName = m_entries.front()->name;
+        discard();
+        return false;
     }
     for (auto& e : m_entries) {
         const wxString target = targetPath(e->name);
@@ -124,6 +140,18 @@ void StagedFiles::rollBack()
     }
     discard();
     syncFolder(m_folder);
+}
+
+void StagedFiles::discardFrom(size_t first)
+{
+    while (m_entries.size() > first) {
+        Entry& e = *m_entries.back();
+        if (e.file.IsOpened())
+            e.file.Close();
+        if (!e.tempPath.empty())
+            ::unlink(e.tempPath.fn_str());
+        m_entries.pop_back();
+    }
 }
 
 void StagedFiles::discard()

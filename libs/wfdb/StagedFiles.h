@@ -9,6 +9,11 @@
 // in place are taken back (a file they replaced is restored from a hard link
 // kept for the purpose) and every temporary is removed: the folder is as it
 // was. Destruction without commit() removes the temporaries.
+//
+// Many files at once (the records of an archive) are flushed faster by one
+// flush of the whole file system than file by file: commit(FILE_SYSTEM)
+// closes them all and flushes their file system once (syncfs), which also
+// writes out whatever else is waiting for that disk.
 
 #include <memory>
 #include <vector>
@@ -22,14 +27,23 @@ public:
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
 
+    enum Flush {
+        EACH_FILE,  // fsync every file
+        FILE_SYSTEM // one syncfs for all of them
+    };
+
     // Opens the temporary for the file named name (no folder) in the folder;
     // nullptr when it cannot be created. The file stays open until commit().
     wxFile* create(const wxString& name);
     // Puts every file in place, or none. False, with failedName() set, when a
     // file could not be written to disk or renamed.
-    bool commit();
+    bool commit(Flush flush = EACH_FILE);
     // Removes every temporary; nothing is put in place.
     void discard();
+    // How many files are staged; discardFrom(n) removes the temporaries of
+    // those created after the first n.
+    size_t size() const { return m_entries.size(); }
+    void discardFrom(size_t first);
 
     // The name of the file whose commit failed; empty when none did.
     const wxString& failedName() const { return m_failedName; }

@@ -155,6 +155,11 @@ wxString WFDBWrapper::findFilePath(const wxString& type, const wxString& record)
     return wxString();
 }
 
+bool WFDBWrapper::isPlainRecordName(const wxString& record)
+{
+    return plainRecordName(record);
+}
+
 int WFDBWrapper::CreateFileA(const wxString& record, const wxString& /*sigFile*/, int adcZero)
 {
     return create(record, 1, 0.0f, adcZero);

@@ -63,6 +63,9 @@ public:
     // along the search path; a type longer than three letters is also looked
     // for under its first three ("hea") in each folder. Empty when not found.
     static wxString findFilePath(const wxString& type, const wxString& record);
+    // True for a record name the repository can hold: letters, digits, '_',
+    // '-', '~' and characters beyond ASCII, nothing else (no folder, no dot).
+    static bool isPlainRecordName(const wxString& record);
 
     // Where written files go: the record's files are created as temporaries in
     // that set's folder and left for its owner to commit. Without it they go

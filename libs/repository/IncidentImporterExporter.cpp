@@ -1,0 +1,393 @@
+#include "IncidentImporterExporter.h"
+
+#include "ArchiveWriter.h"
+#include "ArchivedRecord.h"
+#include "AtomicFile.h"
+#include "BasicUI.h"
+#include "Incident.h"
+#include "IncidentCacheReader.h"
+#include "RecordDetails.h"
+#include "StagedFiles.h"
+#include "UserFiles.h"
+#include "WFDBWrapper.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+const wxString IncidentImporterExporter::EXP_SUFFIX = ".zor";
+const wxString IncidentImporterExporter::INCIDENT_ZIP_CACHE = "details.db";
+
+namespace {
+// A record file is never larger than the longest incident's files; this only
+// keeps a stray huge file from exhausting the memory.
+const size_t MaxRecordFile = size_t(512) << 20;
+const size_t TypeNumberDigits = 4;
+// Records written together and flushed to disk at once; each holds up to
+// four files open until then.
+const size_t BatchRecords = 64;
+const unsigned ProgressFlags = BasicUI::ProgressAppModal | BasicUI::ProgressAutoHide;
+
+wxString joinLines(const wxArrayString& lines)
+{
+    wxString text;
+    for (const wxString& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// The type name of a numbered type (Subject0003 -> Subject); empty when too short.
+wxString typeNameOf(const wxString& numbered)
+{
+    return numbered.length() > TypeNumberDigits ? numbered.Left(numbered.length() - TypeNumberDigits) : wxString();
+}
+
+bool storableTypeName(const wxString& name)
+{
+    return !name.empty() && name.find_first_of(" \t\"\r\n") == wxString::npos;
+}
+} // namespace
+
+IncidentImporterExporter::IncidentImporterExporter(IncidentCacheReader& cacheReader) : cacheReader(cacheReader) {}
+
+IncidentImporterExporter::~IncidentImporterExporter() = default;
+
+wxString IncidentImporterExporter::trimLeadingDot(const wxString& text)
+{
+    return text.StartsWith(".") ? text.Mid(1) : text;
+}
+
+IncidentImporterExporter::ExportResult IncidentImporterExporter::exportRecords(wxWindow* parent,
+                                                                               const wxArrayString& names)
+{
+    ExportResult result;
+    BasicUI::FileRequest request;
+    request.title = _("Specify destination file");
+    request.wildcard = wxGetTranslation(EXP_WILDCARD);
+    request.defaultName = "CordaExportFile" + EXP_SUFFIX;
+    request.save = true;
+    const wxString path = BasicUI::ChooseFile(parent, request);
+    if (path.empty())
+        return result;
+    result.path = path;
+    if (wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) &&
+        !BasicUI::AskYesNo(parent,
+                           wxString::Format(_("The file %s already exists.\nDo you want to replace it?"), path),
+                           _("Export")))
+        return result;
+
+    ArchiveWriter writer;
+    wxString details;
+    const wxString extensions[] = {WFDBWrapper::HEADER_EXT, WFDBWrapper::SIG_EXT, Incident::EVENT_EXT,
+                                   Incident::AUDIO_AU_EXT};
+    {
+        auto progress = BasicUI::MakeProgress(_("Progress..."), _("Writing records to archive"),
+                                              static_cast<int>(names.size()), ProgressFlags);
+        for (size_t k = 0; k < names.size(); ++k) {
+            progress->Update(static_cast<int>(k));
+            const wxString& name = names[k];
+            for (const CacheDBLineEntry& line : cacheReader.getDBLines()) {
+                if (line.getName() == name)
+                    details += RecordDetails::formatLine(line);
+            }
+            const wxString header = WFDBWrapper::findFilePath(trimLeadingDot(WFDBWrapper::HEADER_EXT), name);
+            if (header.empty()) {
+                wxLogWarning("Couldn't find expected header file: " + name);
+                result.missing.Add(name);
+                continue;
+            }
+            const wxString folder = wxFileName(header).GetPath();
+            for (const wxString& ext : extensions) {
+                // The header may have been found as R.hea; it travels as R.header.
+                const wxString file =
+                    ext == WFDBWrapper::HEADER_EXT ? header : wxFileName(folder, name + ext).GetFullPath();
+                if (!wxFileName::FileExists(file))
+                    continue;
+                std::string bytes;
+                bool truncated = false;
+                if (!UserFiles::ReadRegular(file, MaxRecordFile, bytes, &truncated) || truncated) {
+                    wxLogError("Could not read %s for the archive %s", file, path);
+                    const wxString text =
+                        wxString::Format(_("The record file %s could not be read.\nNo archive was written."), file);
+                    BasicUI::ShowMessage(parent, text, _("Export Error"), BasicUI::MessageIcon::Error);
+                    result.status = ExportResult::FAILED;
+                    return result;
+                }
+                writer.add(name + ext, bytes.data(), bytes.size());
+            }
+            result.exported.Add(name);
+        }
+    }
+    const wxScopedCharBuffer detailsBytes = details.utf8_str();
+    writer.add(INCIDENT_ZIP_CACHE, detailsBytes.data(), detailsBytes.length());
+    if (!writer.finish() || !AtomicFile::WriteWhole(path, writer.data(), writer.size())) {
+        wxLogError("Could not write the archive %s", path);
+        BasicUI::ShowMessage(
+            parent, wxString::Format(_("The archive %s could not be written.\nNo file was created or changed."), path),
+            _("Export Error"), BasicUI::MessageIcon::Error);
+        result.status = ExportResult::FAILED;
+        return result;
+    }
+    result.status = ExportResult::WRITTEN;
+    return result;
+}
+
+bool IncidentImporterExporter::recordExists(const wxString& record) const
+{
+    if (cacheReader.indexOf(record) >= 0)
+        return true;
+    for (const char* ext : {".header", ".hea", ".dat", ".evt", ".au", ".spk"}) {
+        const wxString path = wxFileName(WFDBWrapper::REPOSITORY, record + ext).GetFullPath();
+        if (wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
+            return true;
+    }
+    return false;
+}
+
+IncidentImporterExporter::ImportResult IncidentImporterExporter::importRecords(wxWindow* parent)
+{
+    ImportResult result;
+    BasicUI::FileRequest request;
+    request.title = _("Specify record archive file");
+    request.wildcard = wxGetTranslation(IMP_WILDCARD);
+    const wxString path = BasicUI::ChooseFile(parent, request);
+    if (path.empty() || !wxFileName::Exists(path))
+        return result;
+    result.archive = path;
+    const wxString fileName = wxFileName(path).GetFullName();
+
+    ArchiveReader reader(m_limits);
+    if (reader.open(path) != ArchiveReader::OPENED) {
+        BasicUI::ShowMessage(parent,
+                             wxString::Format(_("Record %s can't be imported.\nIt appears to be invalid."), fileName),
+                             _("Import Error"), BasicUI::MessageIcon::Warning);
+        wxLogError("%s can't be imported .  It appears to be invalid.", fileName);
+        result.status = ImportResult::INVALID;
+        return result;
+    }
+
+    std::vector<ArchivedRecord> records;
+    std::vector<unsigned char> details;
+    readArchive(parent, reader, result, records, details);
+    if (result.status == ImportResult::REFUSED) {
+        wxLogError("Archive %s refused: %s", path, reader.exceeded());
+        BasicUI::ShowMessage(parent,
+                             wxString::Format(_("The archive %s was not imported: its entries would grow beyond a "
+                                                "safe size.\nNothing was imported."),
+                                              fileName),
+                             _("Import Error"), BasicUI::MessageIcon::Error);
+        return result;
+    }
+    addRecords(result, records, details);
+    if (result.status == ImportResult::FAILED) {
+        const wxString text =
+            wxString::Format(_("The folder %s could not be created.\nNothing was imported."), WFDBWrapper::REPOSITORY);
+        BasicUI::ShowMessage(parent, text, _("Import Error"), BasicUI::MessageIcon::Error);
+        return result;
+    }
+    result.status = ImportResult::DONE;
+    showImportSummary(parent, result);
+    return result;
+}
+
+void IncidentImporterExporter::readArchive(wxWindow* parent, ArchiveReader& reader, ImportResult& result,
+                                           std::vector<ArchivedRecord>& records, std::vector<unsigned char>& details)
+{
+    auto progress = BasicUI::MakeProgress(_("Progress..."), _("Extracting records from archive"),
+                                          static_cast<int>(reader.count()), ProgressFlags);
+    std::set<wxString> seen;
+    std::set<wxString> skip;
+    std::map<wxString, size_t> index;
+    for (size_t i = 0; i < reader.count(); ++i) {
+        progress->Update(static_cast<int>(i));
+        const wxString name = reader.name(i);
+        const wxString shown = ArchivedRecord::shownName(reader.entry(i).rawName);
+        wxString record, ext;
+        wxString why = ArchivedRecord::entryRefusal(reader.entry(i), name, record, ext);
+        if (why.empty() && !seen.insert(name).second)
+            why = "a second entry of that name";
+        if (!why.empty()) {
+            wxLogWarning("Refused archive entry \"%s\": %s", shown, why);
+            result.refusedEntries.Add(shown);
+            continue;
+        }
+        std::vector<unsigned char> bytes;
+        if (ext.empty()) {
+            const ArchiveReader::ReadResult read = reader.read(i, bytes);
+            if (read == ArchiveReader::TOO_LARGE) {
+                result.status = ImportResult::REFUSED;
+                return;
+            }
+            if (read == ArchiveReader::DAMAGED) {
+                wxLogError("Archive entry %s is damaged", shown);
+                result.refusedEntries.Add(shown);
+            }
+            details.swap(bytes);
+            continue;
+        }
+        if (skip.count(record))
+            continue;
+        if (!index.count(record)) {
+            if (recordExists(record)) {
+                BasicUI::ShowMessage(
+                    parent,
+                    wxString::Format(_("Record %s already exists in directory.\nThis entire record will be skipped."),
+                                     record),
+                    _("Import Warning"), BasicUI::MessageIcon::Warning);
+                skip.insert(record);
+                result.skipped.Add(record);
+                continue;
+            }
+            index[record] = records.size();
+            records.push_back(ArchivedRecord{record, {}, false});
+        }
+        ArchivedRecord& into = records[index[record]];
+        switch (reader.read(i, bytes)) {
+        case ArchiveReader::TOO_LARGE:
+            result.status = ImportResult::REFUSED;
+            return;
+        case ArchiveReader::DAMAGED:
+            wxLogError("Archive entry %s is damaged", shown);
+            into.damaged = true;
+            break;
+        case ArchiveReader::READ_OK:
+            into.files[ext].swap(bytes);
+            break;
+        }
+    }
+}
+
+void IncidentImporterExporter::addRecords(ImportResult& result, std::vector<ArchivedRecord>& records,
+                                          const std::vector<unsigned char>& details)
+{
+    std::map<wxString, ArchivedRecord*> byName;
+    for (ArchivedRecord& record : records)
+        byName[record.name] = &record;
+    std::set<wxString> skipped(result.skipped.begin(), result.skipped.end());
+
+    // The details lines of the records that were unpacked, in the order of "details.db".
+    std::vector<Listed> listed;
+    std::set<wxString> listedNames;
+    for (const CacheDBLineEntry& line : RecordDetails::parse(details.data(), details.size())) {
+        const wxString& name = line.getName();
+        if (!WFDBWrapper::isPlainRecordName(name)) {
+            const wxString shown = ArchivedRecord::shownName(std::string(name.utf8_str()));
+            wxLogWarning("Refused the details of record \"%s\": not a plain record name", shown);
+            result.refusedEntries.Add(INCIDENT_ZIP_CACHE + ": " + shown);
+            continue;
+        }
+        if (skipped.count(name))
+            continue;
+        auto record = byName.find(name);
+        if (record == byName.end()) {
+            wxLogMessage("Mismatch betweeen details.db and actual files included in .kvl file");
+            continue;
+        }
+        if (listedNames.insert(name).second)
+            listed.emplace_back(line, record->second);
+    }
+    for (const ArchivedRecord& record : records) {
+        if (!listedNames.count(record.name)) {
+            wxLogWarning("Record %s is not listed in details.db and is not imported", record.name);
+            result.failed.Add(record.name + ": " + _("it is not listed in details.db"));
+        }
+    }
+    if (listed.empty())
+        return;
+    if (!UserFiles::MakeFolder(WFDBWrapper::REPOSITORY)) {
+        wxLogError("Failed to create Repository Directory");
+        result.status = ImportResult::FAILED;
+        return;
+    }
+
+    auto progress = BasicUI::MakeProgress(_("Progress..."), _("Parsing individual records"),
+                                          static_cast<int>(listed.size()), ProgressFlags);
+    // Records are written in batches: each record's files staged with its
+    // header last, the batch flushed to disk at once and put in place.
+    std::unique_ptr<StagedFiles> staged;
+    std::vector<size_t> pending;
+    for (size_t k = 0; k < listed.size(); ++k) {
+        progress->Update(static_cast<int>(k));
+        const CacheDBLineEntry& line = listed[k].first;
+        ArchivedRecord& record = *listed[k].second;
+        const wxString& type = line.getRecType();
+        wxString why;
+        if (!storableTypeName(typeNameOf(type)) || line.hasUnstorableText()) {
+            wxLogWarning("Record %s has a type or details that cannot be stored", record.name);
+            why = _("its record type or details cannot be stored");
+        } else if (record.upgrade(why)) {
+            if (!staged)
+                staged = std::make_unique<StagedFiles>(WFDBWrapper::REPOSITORY);
+            if (record.stage(*staged, why))
+                pending.push_back(k);
+        }
+        record.files.clear();
+        if (!why.empty()) {
+            wxLogWarning("Record %s not imported", record.name);
+            result.failed.Add(record.name + ": " + why);
+        }
+        if (staged && (pending.size() == BatchRecords || k + 1 == listed.size())) {
+            addBatch(result, *staged, listed, pending);
+            staged.reset();
+            pending.clear();
+        }
+    }
+    if (!result.addedNames.empty() && cacheReader.flushToFiles() != 1)
+        result.cacheWritten = false;
+}
+
+void IncidentImporterExporter::addBatch(ImportResult& result, StagedFiles& staged, const std::vector<Listed>& listed,
+                                        const std::vector<size_t>& pending)
+{
+    const bool written = staged.size() == 0 || staged.commit(StagedFiles::FILE_SYSTEM);
+    for (size_t k : pending) {
+        const CacheDBLineEntry& line = listed[k].first;
+        const ArchivedRecord& record = *listed[k].second;
+        const wxString& type = line.getRecType();
+        wxString why = _("its files could not be written");
+        if (written) {
+            const wxString base = typeNameOf(type);
+            wxString numbered = cacheReader.getNextTypeNumber(base);
+            if (numbered.empty()) {
+                cacheReader.addNewRecordTypeName(base);
+                numbered = cacheReader.getNextTypeNumber(base);
+            }
+            const CacheDBLineEntry entry(record.name, numbered, line.getDate(), line.getSurname(), line.getForename(),
+                                         line.getDOB(), line.getID(), line.getBatSerNo());
+            if (cacheReader.addRecord(entry) == IncidentCacheReader::ADD_OK) {
+                result.added.Add(type + "->" + numbered);
+                result.addedNames.Add(record.name);
+                continue;
+            }
+            record.remove(WFDBWrapper::REPOSITORY);
+            why = _("its details could not be added to the record list");
+        }
+        wxLogWarning("Record %s not imported", record.name);
+        result.failed.Add(record.name + ": " + why);
+    }
+}
+
+void IncidentImporterExporter::showImportSummary(wxWindow* parent, const ImportResult& result) const
+{
+    wxString text;
+    wxString caption;
+    if (result.added.empty()) {
+        text = _("All records have been skipped");
+        caption = _("Import Warning");
+    } else {
+        text = _("The following records have been added:") + "\n\n" + joinLines(result.added);
+        caption = _("Success");
+    }
+    if (!result.failed.empty())
+        text += "\n\n" + _("These records were not imported:") + "\n" + joinLines(result.failed);
+    if (!result.refusedEntries.empty())
+        text += "\n\n" + _("These archive entries were refused and not unpacked:") + "\n" +
+                joinLines(result.refusedEntries);
+    if (!result.cacheWritten)
+        text += "\n\n" + _("The record list could not be saved; it is saved again at the next change.");
+    text.Trim();
+    BasicUI::ShowMessage(parent, text, caption, BasicUI::MessageIcon::Information);
+}
