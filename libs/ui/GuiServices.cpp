@@ -5,7 +5,7 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/msgdlg.h>
+#include "CordaMessageBox.h"
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
@@ -117,10 +117,10 @@ void GuiServices::ShowMessage(wxWindow* parent, const wxString& text, const wxSt
         style |= wxICON_ERROR;
         break;
     }
-    wxMessageBox(text, caption, style, parent);
+    CordaMessageBox(text, caption, style, parent);
 }
 
 bool GuiServices::AskYesNo(wxWindow* parent, const wxString& text, const wxString& caption)
 {
-    return wxMessageBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxYES;
+    return CordaMessageBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxYES;
 }

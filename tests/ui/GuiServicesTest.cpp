@@ -3,6 +3,7 @@
 
 #include "BasicUI.h"
 #include "GuiServices.h"
+#include "MessageBoxTesting.h"
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
@@ -39,7 +40,7 @@ private:
     wxString m_answer;
 };
 
-class ExpectMessageBox : public wxExpectModalBase<wxMessageDialog, ExpectMessageBox> {
+class ExpectMessageBox : public wxExpectModalBase<wxGenericMessageDialog, ExpectMessageBox> {
 public:
     ExpectMessageBox(const wxString& caption, const wxString& text, long style, int answer)
         : m_caption(caption), m_text(text), m_style(style), m_answer(answer)
@@ -47,7 +48,7 @@ public:
     }
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
+    int OnInvoked(wxGenericMessageDialog* dialog) const override
     {
         EXPECT_EQ(dialog->GetTitle(), m_caption);
         EXPECT_EQ(dialog->GetMessage(), m_text);
