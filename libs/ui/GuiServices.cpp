@@ -1,11 +1,12 @@
 #include "GuiServices.h"
 
+#include "CordaMessageBox.h"
+
 #include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include "CordaMessageBox.h"
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
