@@ -43,6 +43,6 @@ wxString RecordCacheAccess::readOnlyMessage(const IncidentCacheReader& cache)
         return wxString();
     const wxString message = askMessage(cache, 0);
     return !message.empty() ? message
-                            : _("The list of saved records could not be read when Corda ZOR started. No record can "
+                            : _("The list of saved records could not be read when Corda ZOR started.\nNo record can "
                                 "be saved or deleted until Corda ZOR is started again with it readable.");
 }

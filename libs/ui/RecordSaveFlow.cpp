@@ -81,8 +81,9 @@ RecordSaveFlow::Result RecordSaveFlow::save(Incident& incident, const wxString& 
     const int written = incident.saveToRepository(name);
     if (written < 0) {
         wxLogError("Record %s not saved: writing its files failed (%d)", name, written);
-        tellNotSaved(_("The record's files could not be written to the folder \"Repository\". Please check that "
-                       "the disk has free space and that the folder can be written to, then try again."));
+        tellNotSaved(_("The record's files could not be written to the folder \"Repository\".") + "\n" +
+                     _("Please check that the disk has free space and that the folder can be written to, then try "
+                       "again."));
         return result;
     }
 
@@ -100,8 +101,10 @@ RecordSaveFlow::Result RecordSaveFlow::save(Incident& incident, const wxString& 
         wxArrayString left;
         RecordFiles::removeIn(WFDBWrapper::REPOSITORY, name, {"header", "dat", "evt"}, left);
         tellNotSaved(_("The list of saved records (cache.db and cache.index in the working folder) could not be "
-                       "written. Please check that the disk has free space and that the folder can be written "
-                       "to, then try again."));
+                       "written.") +
+                     "\n" +
+                     _("Please check that the disk has free space and that the folder can be written to, then try "
+                       "again."));
         return result;
     }
 

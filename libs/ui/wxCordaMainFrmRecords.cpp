@@ -2,6 +2,7 @@
 // Export and Import are in wxCordaMainFrmArchive.cpp.
 #include "wxCordaMainFrm.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/listctrl.h>
@@ -11,6 +12,7 @@
 #include "CordaMessageBox.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
+#include "ListColumns.h"
 #include "PasswordProtectionDlg.h"
 #include "RecordCacheAccess.h"
 #include "RecordFiles.h"
@@ -42,14 +44,26 @@ void wxCordaMainFrm::fillOpenSavedList()
     mp_openSavedList->Freeze();
     mp_openSavedList->DeleteAllItems();
     if (mp_cacheDB) {
+        // A column too narrow for what the user entered grows (the list then
+        // scrolls sideways), so no text is cut short.
+        const int columns = mp_openSavedList->GetColumnCount();
+        std::vector<int> widths(size_t(columns), 0);
         const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
         for (size_t i = 0; i < lines.size(); ++i) {
             const CacheDBLineEntry& line = lines[i];
-            const long row = mp_openSavedList->InsertItem(long(i), line.getRecType());
-            mp_openSavedList->SetItem(row, 1, line.getID());
-            mp_openSavedList->SetItem(row, 2, line.getDate());
-            mp_openSavedList->SetItem(row, 3, line.getForename() + " " + line.getSurname());
+            const wxString texts[] = {line.getRecType(), line.getID(), line.getDate(),
+                                      line.getForename() + " " + line.getSurname()};
+            const long row = mp_openSavedList->InsertItem(long(i), texts[0]);
+            for (int column = 0; column < columns && column < 4; ++column) {
+                if (column > 0)
+                    mp_openSavedList->SetItem(row, column, texts[column]);
+                widths[size_t(column)] =
+                    std::max(widths[size_t(column)], ListColumns::cellWidth(*mp_openSavedList, texts[column]));
+            }
         }
+        for (int column = 0; column < columns; ++column)
+            if (widths[size_t(column)] > mp_openSavedList->GetColumnWidth(column))
+                mp_openSavedList->SetColumnWidth(column, widths[size_t(column)]);
     }
     mp_openSavedList->Thaw();
 }
@@ -161,7 +175,7 @@ void wxCordaMainFrm::OnDeleteClick(wxCommandEvent&)
         text += "\n\n" + _("No header file was found for these records:") +
                 bulleted(withoutHeader);
     if (!listWritten)
-        text += "\n\n" + _("The list of saved records could not be written, so the deleted records may be listed "
+        text += "\n\n" + _("The list of saved records could not be written, so the deleted records\nmay be listed "
                            "again when Corda ZOR is started next time.");
     CordaMessageBox(text, _("Information"), wxOK | wxICON_WARNING, this);
 }

@@ -168,7 +168,7 @@ TEST_F(RecordSaving, UnwritableCacheUndoesTheSave)
     });
     wxTEST_DIALOG(result = flow.save(*incident, kDate, ""), chooseTraining,
                   NotSaved("The list of saved records (cache.db and cache.index in the working folder) could not "
-                           "be written."));
+                           "be written.\nPlease check"));
     EXPECT_EQ(result.status, RecordSaveFlow::NOT_SAVED);
     EXPECT_FALSE(recordFilesExist(kName));
     EXPECT_TRUE(Exists(RecordFile(kName, "au")));
