@@ -27,11 +27,17 @@ std::vector<long> selectedRows(const wxListView* list)
     return rows;
 }
 
+// One line each, indented; a long list ends with how many more there are.
 wxString bulleted(const wxArrayString& lines)
 {
+    const size_t shown = 10;
     wxString text;
-    for (const wxString& line : lines)
-        text += "\n    " + line;
+    for (size_t i = 0; i < lines.size() && i < shown; ++i)
+        text += "\n    " + lines[i];
+    if (lines.size() > shown) {
+        const int more = int(lines.size() - shown);
+        text += "\n    " + wxString::Format(wxPLURAL("and %d more", "and %d more", more), more);
+    }
     return text;
 }
 

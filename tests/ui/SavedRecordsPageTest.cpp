@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 
+#include "ListColumns.h"
 #include "PasswordProtectionDlg.h"
 #include "PrefsDialogTesting.h"
 #include "RecordTesting.h"
@@ -32,7 +33,7 @@ const Record kRecords[] = {
     {"1111111120240312093000", "Subject", "Doe", "Jane", "P-1"},
     {"1111111120240313101500", "Subject", "Muster", "Anna Maria", "P-2"},
     {"1111111120240314111500", "Training", "", "", ""},
-    {"1111111120240315121500", "Subject", "Roe", "Richard", "P-4"},
+    {"1111111120240315121500", "Subject", "Roe", "Richard", "P-4/2024/03/15-WWW"},
 };
 
 ExpectDialog<PasswordProtectionDlg> Password(int answer)
@@ -125,6 +126,8 @@ TEST_F(SavedRecordsPage, ListShowsTheCache)
     EXPECT_EQ(list->GetItemText(1, 2), "12 Mar 2024 10:30:00 CET");
     EXPECT_EQ(list->GetItemText(1, 3), "Anna Maria Muster");
     EXPECT_EQ(list->GetItemText(2, 3), " ");
+    // A column grows for a long text rather than cut it.
+    EXPECT_GE(list->GetColumnWidth(1), ListColumns::cellWidth(*list, kRecords[3].id));
     EXPECT_TRUE(frame->FindWindow(Frame::ID_Delete_Button)->IsEnabled());
 
     // A record of the list loads for the trace dialog; one whose files are
