@@ -25,11 +25,21 @@ bool removeOne(const wxString& path, wxArrayString& notDeleted)
     return false;
 }
 
+// Only a bare name: a record name from the cache never reaches outside its folder.
+bool isBareName(const wxString& record)
+{
+    return !record.empty() && !record.StartsWith(".") && record.find_first_of("/\\") == wxString::npos;
+}
+
 } // namespace
 
 bool RecordFiles::removeIn(const wxString& folder, const wxString& record,
                            std::initializer_list<const char*> extensions, wxArrayString& notDeleted)
 {
+    if (!isBareName(record)) {
+        wxLogWarning("Not a record name: %s", record);
+        return true;
+    }
     bool ok = true;
     for (const char* extension : extensions)
         ok = removeOne(wxFileName(folder, record + "." + extension).GetFullPath(), notDeleted) && ok;

@@ -23,7 +23,8 @@ struct Removal {
 Removal remove(const wxString& record);
 
 // Deletes folder/record.EXT for each extension in order (without the dot),
-// each only if it exists (a dangling link counts). Adds the full path of each
+// each only if it exists (a dangling link counts); nothing for a record name
+// that is not a bare file name (a folder part, a leading dot). Adds the full path of each
 // file that could not be deleted to notDeleted; true when none failed.
 bool removeIn(const wxString& folder, const wxString& record, std::initializer_list<const char*> extensions,
               wxArrayString& notDeleted);

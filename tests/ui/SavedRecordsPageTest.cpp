@@ -206,3 +206,21 @@ TEST_F(SavedRecordsPage, DeleteNeedsASelectionAndThePassword)
     EXPECT_EQ(rowTypes(), (std::vector<wxString>{"Subject0001", "Training0001", "Subject0003"}));
     EXPECT_FALSE(anyFileOf(kRecords[1].name));
 }
+
+// A record name in the cache that reaches out of the repository deletes
+// nothing outside it.
+TEST_F(SavedRecordsPage, DeleteStaysInsideTheRepository)
+{
+    const std::string line = "\"../victim\"\t\"Subject0004\"\t\"\"\t\"\"\t\"\"\t\"\"\t\"\"\t\"\"\n";
+    ASSERT_TRUE(env.dir().write("cache.db", env.dir().read("cache.db") + line));
+    ASSERT_TRUE(env.dir().write("cache.index", "Subject\t4\nTraining\t1\n"));
+    ASSERT_TRUE(env.dir().write("victim.dat", "not a record's"));
+    open();
+    ASSERT_EQ(list->GetItemCount(), 5);
+    select({4});
+    wxTEST_DIALOG(click(Frame::ID_Delete_Button), Password(wxID_OK),
+                  ExpectBox("Information", wxICON_WARNING,
+                            {"No header file was found for these records:\n    Subject0004"}));
+    EXPECT_EQ(env.dir().read("victim.dat"), "not a record's");
+    EXPECT_EQ(list->GetItemCount(), 4);
+}
