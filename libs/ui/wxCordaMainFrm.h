@@ -8,6 +8,8 @@
 //   wxCordaMainFrmPages.cpp     controls, page sizers, navigation, mirroring
 //   wxCordaMainFrmDevice.cpp    PAD link life: device changes, PAD button
 //   wxCordaMainFrmPAD.cpp       PAD download, view, erase and Save All
+//   wxCordaMainFrmRecords.cpp   saved records page: list, view, delete
+//   wxCordaMainFrmArchive.cpp   saved records page: export and import
 //   wxCordaMainFrmSettings.cpp  application settings
 
 #include <memory>
@@ -161,6 +163,21 @@ public:
     void OnArchiveBtnClick(wxCommandEvent& event);
     // Incidents of the PAD list without a record in the cache.
     int countUnsavedIncidents() const;
+
+    // Saved records page.
+    void fillOpenSavedList();
+    void OnViewSavedRecordClick(wxCommandEvent& event);
+    void OnViewSavedActivated(wxListEvent& event);
+    // Opens cache line index in the trace dialog, titled with its record type, Save disabled.
+    void viewSaved(int index);
+    // The record of cache line index loaded from the repository with its
+    // filtered ECG and event list, ready for the trace dialog; null (and a
+    // log line) when its files cannot be loaded.
+    std::unique_ptr<Incident> loadSavedRecord(int index);
+    void OnDeleteClick(wxCommandEvent& event);
+    void OnExportClick(wxCommandEvent& event);
+    void OnImportClick(wxCommandEvent& event);
+    wxListView* getOpenSavedList() const { return mp_openSavedList; }
 
     // Application settings.
     void OnPassClick(wxCommandEvent& event);

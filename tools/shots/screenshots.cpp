@@ -18,21 +18,26 @@
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/progdlg.h>
+#include <wx/textctrl.h>
 
 #include "CacheDBLineEntry.h"
 #include "CordaMessageBox.h"
+#include "DemoRecords.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "PADController.h"
+#include "NewRecordDlg.h"
 #include "PadDemo.h"
 #include "PadSimServer.h"
 #include "PasswordDlg.h"
 #include "PasswordProtectionDlg.h"
 #include "STDCordaDialog.h"
+#include "SaveDlg.h"
 #include "Shots.h"
 #include "TraceDlg.h"
 #include "wxCordaMainFrm.h"
@@ -97,6 +102,11 @@ public:
 
         wxInitAllImageHandlers();
         wxString prefix = wxCordaMainFrmApp::localePrefix(m_locale, wxCordaMainFrmApp::setUpLanguage(m_locale));
+        // The saved records page shows the demo records, as at a first start.
+        wxString seeded;
+        delete wxLog::SetActiveTarget(new wxLogStderr); // never a log window
+        if (DemoRecords::seed(m_work + "/VeyOptions/en_veyoptions.conf", seeded) != DemoRecords::SEEDED)
+            fprintf(stderr, "corda-screenshots: %s\n", static_cast<const char*>(seeded.utf8_str()));
         wxCordaMainFrm* frame = wxCordaMainFrmApp::createMainWindow(prefix);
         if (!frame)
             return false;
@@ -135,6 +145,10 @@ private:
         if (frame->getIncidentList()->GetItemCount() > 0)
             frame->getIncidentList()->Select(0);
         capture(frame, "page2-pad-incidents-demo");
+        frame->switchToPane(wxCordaMainFrm::openManagedEvents);
+        if (frame->getOpenSavedList()->GetItemCount() > 0)
+            frame->getOpenSavedList()->Select(0);
+        capture(frame, "page5-saved-records-demo");
         dialogs(frame);
         traceDialog(frame);
 
@@ -197,6 +211,7 @@ private:
         // No box of the program asks a question yet; this one shows the icon and labels.
         shot(new ShownBox(frame, _("Continue erase?"), _("PAD memory erase"), wxYES_NO | wxCANCEL | wxICON_QUESTION),
              "box-question");
+        recordDialogs(frame, shot);
         wxProgressDialog progress(_("Progress..."), _("Erasing PAD memory"), 181, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
         progress.Update(70);
         frame->SetStatusText(wxString::Format(_("%d sec remaining"), 11), 1);
@@ -281,6 +296,39 @@ private:
         wxCommandEvent view(wxEVT_BUTTON, wxCordaMainFrm::ID_View_Download_Button);
         frame->ProcessWindowEvent(view);
         hook.Unregister();
+    }
+
+    // The save dialog, the new record type dialog and the boxes of saving and deleting records.
+    template <class Shot>
+    void recordDialogs(wxCordaMainFrm* frame, Shot shot)
+    {
+        const wxDateTime when(12, wxDateTime::Mar, 2024, 9, 30, 0);
+        const wxString date = when.Format("%d %b %Y ") + when.Format("%X") + when.Format(" %Z");
+        auto* save = new SaveDlg(frame, *frame->getCacheDB(), date, wxID_ANY, _("Enter Patient Details"));
+        save->getSurnameTxt()->SetValue("Muster");
+        save->getFornameTxt()->SetValue("Anna Maria");
+        save->getDobTxt()->SetValue("01/02/1960");
+        save->getIdTxt()->SetValue("P-2024-0312");
+        shot(save, "dialog-save-record");
+        auto* ask = new NewRecordDlg(frame, wxID_ANY, _("Enter New Record Type"));
+        ask->getNewRecordTxt()->SetValue("Training");
+        shot(ask, "dialog-new-record-type");
+        shot(new ShownBox(frame, wxString::Format(_("%s is not a valid last character.  The last character must be a letter."), "2"),
+                          _("Input Error"), wxOK | wxICON_EXCLAMATION),
+             "box-new-record-type-refused");
+        shot(new ShownBox(frame, _("Event NOT saved") + "\n\n" +
+                                     _("The record's files could not be written to the folder \"Repository\".") + "\n" +
+                                     _("Please check that the disk has free space and that the folder can be written "
+                                       "to, then try again."),
+                          _("Save Status"), wxOK | wxICON_WARNING),
+             "box-event-not-saved");
+        shot(new ShownBox(frame, _("Not every file of the selected records could be deleted.") + "\n\n" +
+                                     _("These files could not be deleted:") + "\n    " + m_work +
+                                     "/Repository/PAD31415926120324093000.dat" + "\n\n" +
+                                     _("No header file was found for these records:") + "\n    " +
+                                     IncidentCacheReader::defaultTypeName() + "0002",
+                          _("Information"), wxOK | wxICON_WARNING),
+             "box-delete-incomplete");
     }
 
     std::unique_ptr<PadSimServer> m_pad;

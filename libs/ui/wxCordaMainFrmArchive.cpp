@@ -1,0 +1,39 @@
+// The saved records page: Export of the selected records to a ".zor" archive
+// and Import of ".zor" and ".kvl" archives (IncidentImporterExporter).
+#include "wxCordaMainFrm.h"
+
+#include <wx/arrstr.h>
+#include <wx/listctrl.h>
+
+#include "CacheDBLineEntry.h"
+#include "CordaMessageBox.h"
+#include "IncidentCacheReader.h"
+#include "IncidentImporterExporter.h"
+
+void wxCordaMainFrm::OnExportClick(wxCommandEvent&)
+{
+    if (!mp_cacheDB)
+        return;
+    if (mp_openSavedList->GetSelectedItemCount() == 0) {
+        CordaMessageBox(_("Export Warning, Please select record(s) to export"), _("No Record(s) selected"),
+                        wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    wxArrayString names;
+    const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
+    for (long row = mp_openSavedList->GetFirstSelected(); row != -1; row = mp_openSavedList->GetNextSelected(row))
+        if (size_t(row) < lines.size())
+            names.Add(lines[size_t(row)].getName());
+    IncidentImporterExporter archives(*mp_cacheDB);
+    archives.exportRecords(this, names);
+}
+
+void wxCordaMainFrm::OnImportClick(wxCommandEvent&)
+{
+    if (!mp_cacheDB)
+        return;
+    IncidentImporterExporter archives(*mp_cacheDB);
+    archives.importRecords(this);
+    fillOpenSavedList();
+    mp_cacheDB->flushToFiles();
+}

@@ -1,0 +1,187 @@
+// The saved records page: the list of the record cache, View and Delete.
+// Export and Import are in wxCordaMainFrmArchive.cpp.
+#include "wxCordaMainFrm.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <wx/listctrl.h>
+#include <wx/log.h>
+
+#include "CacheDBLineEntry.h"
+#include "CordaMessageBox.h"
+#include "Incident.h"
+#include "IncidentCacheReader.h"
+#include "ListColumns.h"
+#include "PasswordProtectionDlg.h"
+#include "RecordCacheAccess.h"
+#include "RecordFiles.h"
+
+namespace {
+
+std::vector<long> selectedRows(const wxListView* list)
+{
+    std::vector<long> rows;
+    for (long row = list->GetFirstSelected(); row != -1; row = list->GetNextSelected(row))
+        rows.push_back(row);
+    return rows;
+}
+
+// One line each, indented; a long list ends with how many more there are.
+wxString bulleted(const wxArrayString& lines)
+{
+    const size_t shown = 10;
+    wxString text;
+    for (size_t i = 0; i < lines.size() && i < shown; ++i)
+        text += "\n    " + lines[i];
+    if (lines.size() > shown) {
+        const int more = int(lines.size() - shown);
+        text += "\n    " + wxString::Format(wxPLURAL("and %d more", "and %d more", more), more);
+    }
+    return text;
+}
+
+} // namespace
+
+void wxCordaMainFrm::fillOpenSavedList()
+{
+    if (!mp_openSavedList)
+        return;
+    mp_openSavedList->Freeze();
+    mp_openSavedList->DeleteAllItems();
+    if (mp_cacheDB) {
+        // A column too narrow for what the user entered grows (the list then
+        // scrolls sideways), so no text is cut short.
+        const int columns = mp_openSavedList->GetColumnCount();
+        std::vector<int> widths(size_t(columns), 0);
+        const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const CacheDBLineEntry& line = lines[i];
+            const wxString texts[] = {line.getRecType(), line.getID(), line.getDate(),
+                                      line.getForename() + " " + line.getSurname()};
+            const long row = mp_openSavedList->InsertItem(long(i), texts[0]);
+            for (int column = 0; column < columns && column < 4; ++column) {
+                if (column > 0)
+                    mp_openSavedList->SetItem(row, column, texts[column]);
+                widths[size_t(column)] =
+                    std::max(widths[size_t(column)], ListColumns::cellWidth(*mp_openSavedList, texts[column]));
+            }
+        }
+        for (int column = 0; column < columns; ++column)
+            if (widths[size_t(column)] > mp_openSavedList->GetColumnWidth(column))
+                mp_openSavedList->SetColumnWidth(column, widths[size_t(column)]);
+    }
+    mp_openSavedList->Thaw();
+}
+
+void wxCordaMainFrm::OnViewSavedRecordClick(wxCommandEvent&)
+{
+    const std::vector<long> rows = selectedRows(mp_openSavedList);
+    if (rows.size() != 1) {
+        CordaMessageBox(_("Please select a single event to view"), _("Selection Error"), wxOK | wxICON_EXCLAMATION,
+                        this);
+        return;
+    }
+    viewSaved(int(rows.front()));
+}
+
+void wxCordaMainFrm::OnViewSavedActivated(wxListEvent& event)
+{
+    viewSaved(int(event.GetIndex()));
+}
+
+std::unique_ptr<Incident> wxCordaMainFrm::loadSavedRecord(int index)
+{
+    if (!mp_cacheDB || !mp_eventlist)
+        return nullptr;
+    const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
+    if (index < 0 || size_t(index) >= lines.size())
+        return nullptr;
+    const wxString name = lines[size_t(index)].getName();
+    auto incident = std::make_unique<Incident>(*mp_eventlist, name);
+    if (incident->loadFromRepository(name) < 0) {
+        wxLogWarning("Didn't load from repository");
+        return nullptr;
+    }
+    incident->filterEcgData();
+    incident->fillEventList();
+    return incident;
+}
+
+void wxCordaMainFrm::viewSaved(int index)
+{
+    std::unique_ptr<Incident> incident = loadSavedRecord(index);
+    if (!incident)
+        return;
+    // The trace dialog takes the incident from here: parent this window, an
+    // empty date text, the title of the cache line's record type, the icon
+    // "sample" and Save disabled, run modally. Until the program has the
+    // dialog, View and the list's activation are not connected.
+}
+
+void wxCordaMainFrm::OnDeleteClick(wxCommandEvent&)
+{
+    const std::vector<long> rows = selectedRows(mp_openSavedList);
+    if (rows.empty()) {
+        CordaMessageBox(_("Delete Warning, Please select record(s) to delete"), _("No Record(s) selected"),
+                        wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    if (!mp_cacheDB)
+        return;
+    const wxString readOnly = RecordCacheAccess::readOnlyMessage(*mp_cacheDB);
+    if (!readOnly.empty()) {
+        CordaMessageBox(readOnly, _("Warning"), wxOK | wxICON_WARNING, this);
+        return;
+    }
+    {
+        PasswordProtectionDlg password(this, wxID_ANY, _("Password Protection"), wxDefaultPosition, wxDefaultSize,
+                                       wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+        if (password.ShowModal() != wxID_OK)
+            return;
+    }
+
+    // Names and types first: deleting changes the cache lines' positions.
+    std::vector<CacheDBLineEntry> chosen;
+    const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
+    for (long row : rows)
+        if (size_t(row) < lines.size())
+            chosen.push_back(lines[size_t(row)]);
+
+    wxArrayString notDeleted, kept, withoutHeader;
+    for (const CacheDBLineEntry& line : chosen) {
+        const RecordFiles::Removal removal = RecordFiles::remove(line.getName());
+        for (const wxString& path : removal.notDeleted)
+            notDeleted.Add(path);
+        if (removal.header.empty())
+            withoutHeader.Add(line.getRecType());
+        // A record whose header is still there still exists: it stays listed,
+        // so that it can be deleted later.
+        if (!removal.recordGone()) {
+            kept.Add(line.getRecType());
+            continue;
+        }
+        mp_cacheDB->deleteEntry(line.getName());
+        wxLogMessage("Deleted record %s (%s)", line.getName(), line.getRecType());
+    }
+    const bool listWritten = mp_cacheDB->flushToFiles() >= 0;
+    fillOpenSavedList();
+
+    if (notDeleted.empty() && withoutHeader.empty() && listWritten) {
+        CordaMessageBox(_("Deletion successful"), _("Information"), wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    wxString text = _("Not every file of the selected records could be deleted.");
+    if (!notDeleted.empty())
+        text += "\n\n" + _("These files could not be deleted:") + bulleted(notDeleted);
+    if (!kept.empty())
+        text += "\n\n" + _("These records stay in the list, because their header file could not be deleted:") +
+                bulleted(kept);
+    if (!withoutHeader.empty())
+        text += "\n\n" + _("No header file was found for these records:") +
+                bulleted(withoutHeader);
+    if (!listWritten)
+        text += "\n\n" + _("The list of saved records could not be written, so the deleted records\nmay be listed "
+                           "again when Corda ZOR is started next time.");
+    CordaMessageBox(text, _("Information"), wxOK | wxICON_WARNING, this);
+}
