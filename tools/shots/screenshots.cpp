@@ -292,6 +292,7 @@ private:
                                           "Mustermann", "Erika", "12/08/1964", "P-0042", items[0].getBatSerNo()));
         TraceShots hook(*this);
         hook.Register();
+        frame->switchToPane(wxCordaMainFrm::downloadPAD);
         frame->getIncidentList()->Select(0);
         wxCommandEvent view(wxEVT_BUTTON, wxCordaMainFrm::ID_View_Download_Button);
         frame->ProcessWindowEvent(view);
