@@ -199,9 +199,12 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_openSavedList = new wxListView(mp_mainPanel, ID_Open_Incident_List, wxDefaultPosition,
                                       wxSize(386, 100), wxLC_REPORT | wxBORDER_SUNKEN);
     ListColumns::append(*mp_openSavedList, _("Record Name"), 85, samples.recordNames);
-    ListColumns::append(*mp_openSavedList, _("Patient ID"), 70, std::vector<wxString>());
+    // Patient details are the user's own text: the columns leave room for
+    // details of a usual length; longer ones widen their column and the list
+    // scrolls sideways.
+    ListColumns::append(*mp_openSavedList, _("Patient ID"), 70, {"P-2024-00312"});
     ListColumns::append(*mp_openSavedList, _("Date"), 125, samples.dateTexts);
-    ListColumns::append(*mp_openSavedList, _("Patient Name"), 86, std::vector<wxString>());
+    ListColumns::append(*mp_openSavedList, _("Patient Name"), 86, {"Anna-Maria Mustermann"});
     mp_openSavedList->SetMinSize(
         wxSize(std::max(386, ListColumns::widthForAllColumns(*mp_openSavedList)), 100));
     mp_managedEventsPageSizer->Add(mp_openSavedList, 1, wxEXPAND | wxALL, 5);
