@@ -24,7 +24,6 @@
 #include "PasswordProtectionDlg.h"
 #include "STDCordaDialog.h"
 #include "TraceDlg.h"
-#include "TraceSaveHandler.h"
 #include "UserFiles.h"
 #include "art/CordaArtProvider.h"
 
@@ -178,19 +177,20 @@ void wxCordaMainFrm::retrieveAndView(int index)
     {
         TraceDlg dialog(std::move(incident), *mp_cacheDB, this, dateText, wxID_ANY, _("*Untitled"));
         dialog.SetIcons(CordaArt::GetIconBundle("sample"));
-        dialog.setSaveHandler(TraceSaveHandler::forRepository());
         if (mp_cacheDB->indexOf(recordName) != -1)
             dialog.setSaveEnabled(false);
         dialog.setBatSerNo(item.getBatSerNo());
         dialog.ShowModal();
     }
 
-    // The user may have saved the incident as a record.
+    // The user may have saved the incident as a record: its row gets the
+    // tick and the saved records list shows it.
     if (isSaved(mp_cacheDB.get(), recordName) && index < mp_incidentList->GetItemCount()) {
         if (!item.getIsAutoStart())
             mp_incidentList->SetItemImage(index, ICON_TICK);
         mp_incidentList->SetItemTextColour(index, m_DARK_GREEN);
     }
+    fillOpenSavedList();
 }
 
 int wxCordaMainFrm::countUnsavedIncidents() const

@@ -210,11 +210,9 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_managedEventsPageSizer->Add(mp_openSavedList, 1, wxEXPAND | wxALL, 5);
     fillOpenSavedList();
     auto* savedRow = new wxBoxSizer(wxHORIZONTAL);
-    // Viewing a record arrives with the trace dialog, exporting and importing
-    // with the record archives; until then their buttons are shown disabled.
-    addCaptionedButton(savedRow, ID_View_Event_Button, "ViewDoc32", _("View"))->Disable();
-    addCaptionedButton(savedRow, ID_Export_Button, "Export32", _("Export"))->Disable();
-    addCaptionedButton(savedRow, ID_Import_Button, "Import32", _("Import"))->Disable();
+    addCaptionedButton(savedRow, ID_View_Event_Button, "ViewDoc32", _("View"));
+    addCaptionedButton(savedRow, ID_Export_Button, "Export32", _("Export"));
+    addCaptionedButton(savedRow, ID_Import_Button, "Import32", _("Import"));
     addCaptionedButton(savedRow, ID_Delete_Button, "BlueDelete32", _("Delete"));
     addCaptionedButton(savedRow, ID_Back_Event_Button, "Back32", _("Back"));
     mp_managedEventsPageSizer->Add(savedRow, 0, wxALIGN_LEFT);

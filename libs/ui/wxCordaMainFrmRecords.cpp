@@ -1,4 +1,5 @@
-// The saved records page: the list of the record cache, View and Delete.
+// The saved records page: the list of the record cache, View (the trace
+// dialog on a saved record) and Delete.
 // Export and Import are in wxCordaMainFrmArchive.cpp.
 #include "wxCordaMainFrm.h"
 
@@ -9,6 +10,7 @@
 #include <wx/log.h>
 
 #include "CacheDBLineEntry.h"
+#include "CordaArtProvider.h"
 #include "CordaMessageBox.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
@@ -16,6 +18,7 @@
 #include "PasswordProtectionDlg.h"
 #include "RecordCacheAccess.h"
 #include "RecordFiles.h"
+#include "TraceDlg.h"
 
 namespace {
 
@@ -110,13 +113,26 @@ std::unique_ptr<Incident> wxCordaMainFrm::loadSavedRecord(int index)
 
 void wxCordaMainFrm::viewSaved(int index)
 {
-    std::unique_ptr<Incident> incident = loadSavedRecord(index);
-    if (!incident)
+    if (!mp_cacheDB)
         return;
-    // The trace dialog takes the incident from here: parent this window, an
-    // empty date text, the title of the cache line's record type, the icon
-    // "sample" and Save disabled, run modally. Until the program has the
-    // dialog, View and the list's activation are not connected.
+    const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
+    if (index < 0 || size_t(index) >= lines.size())
+        return;
+    const wxString recType = lines[size_t(index)].getRecType();
+    std::unique_ptr<Incident> incident = loadSavedRecord(index);
+    if (!incident) {
+        CordaMessageBox(wxString::Format(_("The record %s could not be opened:\nits files in the folder \"Repository\" "
+                                           "are missing or damaged."),
+                                         recType),
+                        _("View Event"), wxOK | wxICON_WARNING, this);
+        return;
+    }
+    // A saved record is shown under its record type, and is not saved again.
+    TraceDlg dialog(std::move(incident), *mp_cacheDB, this, wxString(), wxID_ANY, _("*Untitled"));
+    dialog.SetIcons(CordaArt::GetIconBundle("sample"));
+    dialog.SetTitle(recType);
+    dialog.setSaveEnabled(false);
+    dialog.ShowModal();
 }
 
 void wxCordaMainFrm::OnDeleteClick(wxCommandEvent&)

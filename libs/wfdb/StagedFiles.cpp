@@ -1,5 +1,7 @@
 #include "StagedFiles.h"
 
+#include "UserFiles.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,10 +66,9 @@ wxFile* StagedFiles::create(const wxString& name)
         wxLogError("Cannot create a temporary file in %s: %s", m_folder, std::strerror(errno));
         return nullptr;
     }
-    // mkstemp creates 0600; give the file the usual permissions for user data.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // A record holds a patient's recording: the user's only, whatever the
+    // umask (mkstemp's 0600 less the umask, made exactly that).
+    ::fchmod(fd, UserFiles::FILE_MODE);
     auto entry = std::make_unique<Entry>();
     entry->name = name;
     entry->tempPath = wxString(path.data(), wxConvFile);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/mediactrl.h>
 #include <wx/msgdlg.h>
@@ -25,9 +26,9 @@
 #include "PrefsDialogTesting.h"
 #include "PrintDialogDriver.h"
 #include "PrintToFile.h"
+#include "SaveDlg.h"
 #include "TraceAudioPlayer.h"
 #include "TraceDlg.h"
-#include "TraceSaveHandler.h"
 #include "TraceTestData.h"
 #include "TraceWindow.h"
 
@@ -50,30 +51,19 @@ private:
     wxString m_caption, m_text;
 };
 
-// The repository's save workflow as the dialog sees it: the test chooses the answers.
-class FakeSave : public TraceSaveHandler {
-public:
-    bool exists = false;
-    bool confirm = true;
-    int result = 0;
-    int asked = 0;
-    int written = 0;
-
-    bool recordExists(const wxString&) const override { return exists; }
-    bool askDetails(wxWindow*, IncidentCacheReader& cache, const wxString& dateText, const wxString& recordName,
-                    const wxString& batSerNo, CacheDBLineEntry& line) override
-    {
-        ++asked;
-        line = CacheDBLineEntry(recordName, cache.getNextTypeNumber(IncidentCacheReader::defaultTypeName()), dateText,
-                                "Doe", "Jane", "01/01/1970", "ID7", batSerNo);
-        return confirm;
-    }
-    int saveToRepository(Incident&, const wxString&) override
-    {
-        ++written;
-        return result;
-    }
-};
+// The save dialog, filled in and saved, or cancelled.
+ExpectDialog<SaveDlg> Details(int answer = wxID_OK)
+{
+    return ExpectDialog<SaveDlg>([answer](SaveDlg* dialog) {
+        if (answer != wxID_OK)
+            return answer;
+        dialog->getSurnameTxt()->SetValue("Doe");
+        dialog->getFornameTxt()->SetValue("Jane");
+        dialog->getIdTxt()->SetValue("ID7");
+        Click(dialog, SaveDlg::ID_Save_Btn);
+        return dialog->GetReturnCode() == wxID_OK ? int(wxID_OK) : int(wxID_CANCEL);
+    });
+}
 
 std::vector<int> startSeconds(const TraceDlg& dlg)
 {
@@ -92,17 +82,12 @@ protected:
         auto incident = data.incident(name, TraceTestData::values(3 * 5120, [](int i) { return i % 170 < 8 ? 60 : 0; }),
                                       {{"EV_PADS_ON", 100}, {"EV_ANALYSIS_START", 2048}, {"EV_CPR_START", 7680},
                                        {"EV_SYS_SHOCK", 10240}});
+        for (int i = 0; i < 3 * 5120; ++i) // the device signal the record is saved from
+            incident->ecgMemory().AppendByte(static_cast<char>(128));
         auto dlg = std::make_unique<TraceDlg>(std::move(incident), cache, nullptr, "12 Mar 2024 09:30:00 UTC");
         dlg->Show();
         wxTheApp->Yield(true);
         return dlg;
-    }
-    FakeSave* giveSaveHandler(TraceDlg& dlg)
-    {
-        auto handler = std::make_unique<FakeSave>();
-        FakeSave* raw = handler.get();
-        dlg.setSaveHandler(std::move(handler));
-        return raw;
     }
     static void click(TraceDlg& dlg, int id) { Click(&dlg, id); }
     static void clickRow(TraceDlg& dlg, long row)
@@ -153,8 +138,8 @@ TEST_F(TraceDialog, ShowsTheRecording)
         if (dynamic_cast<wxTextCtrl*>(child) && child->IsShown())
             ++shownFields;
     EXPECT_EQ(shownFields, 0);
-    // Without the repository's save workflow Save is not offered.
-    EXPECT_FALSE(dlg->isSaveEnabled());
+    // Not saved yet: Save is offered.
+    EXPECT_TRUE(dlg->isSaveEnabled());
     // The strips at their usual size on this screen; a smaller screen gets smaller strips.
     EXPECT_GE(dlg->getTraceWindow(0)->GetClientSize().y, 180);
     EXPECT_LT(dlg->GetMinSize().y, 600);
@@ -211,48 +196,59 @@ TEST_F(TraceDialog, PatientDetailsOfASavedRecord)
     EXPECT_EQ(dlg->printLine().getDate(), "01 Feb 2024 10:00:00 CET");
 }
 
-// Save: the record line goes into the cache only when the record was written.
+// Save through the save flow: a record that could not be written leaves the
+// dialog as it was, with Save on offer; a cancelled save dialog changes
+// nothing; a saved record gives the dialog its title and patient row and
+// takes Save away.
 TEST_F(TraceDialog, SaveSucceedsOrFails)
 {
     {
         auto dlg = open();
-        FakeSave* save = giveSaveHandler(*dlg);
-        save->result = -1;
+        ASSERT_TRUE(data.dir().write("Repository", "a file where the folder belongs"));
         ASSERT_TRUE(dlg->isSaveEnabled());
-        wxTEST_DIALOG(click(*dlg, TraceDlg::ID_Save_Button), ExpectBox("Save Status", "Event NOT saved"));
-        EXPECT_EQ(save->written, 1);
+        wxTEST_DIALOG(click(*dlg, TraceDlg::ID_Save_Button), Details(),
+                      ExpectBox("Save Status", wxString("Event NOT saved\n\nThe record's files could not be written "
+                                                        "to the folder \"Repository\".\nPlease check that the disk has "
+                                                        "free space and that the folder can be written to, then try "
+                                                        "again.")));
         EXPECT_EQ(cache.indexOf("REC1"), -1);
         EXPECT_TRUE(dlg->isSaveEnabled());
         EXPECT_EQ(dlg->GetTitle(), "*Untitled");
 
-        // Cancelled details: nothing happens.
-        save->confirm = false;
-        click(*dlg, TraceDlg::ID_Save_Button);
-        EXPECT_EQ(save->written, 1);
+        wxTEST_DIALOG(click(*dlg, TraceDlg::ID_Save_Button), Details(wxID_CANCEL));
+        EXPECT_TRUE(dlg->isSaveEnabled());
 
-        save->confirm = true;
-        save->result = 0;
-        wxTEST_DIALOG(click(*dlg, TraceDlg::ID_Save_Button), ExpectBox("Save Status", "Event successfully saved"));
+        ASSERT_TRUE(wxRemoveFile(data.dir().file("Repository")));
+        wxTEST_DIALOG(click(*dlg, TraceDlg::ID_Save_Button), Details(),
+                      ExpectBox("Save Status", "Event successfully saved"));
         EXPECT_NE(cache.indexOf("REC1"), -1);
         EXPECT_EQ(dlg->GetTitle(), "Subject0001");
         EXPECT_FALSE(dlg->isSaveEnabled());
+        EXPECT_TRUE(dlg->FindWindow(TraceDlg::ID_Save_Button)->IsShown());
         EXPECT_EQ(dlg->printLine().getSurname(), "Doe");
         EXPECT_EQ(dlg->printoutTitle(), "Subject0001");
+        int shownFields = 0;
+        for (wxWindow* child : dlg->GetChildren())
+            if (dynamic_cast<wxTextCtrl*>(child) && child->IsShown())
+                ++shownFields;
+        EXPECT_EQ(shownFields, 3); // ID, surname, forename; no date of birth
     }
-    // The cache files were written.
+    // The record and the cache files were written.
+    EXPECT_TRUE(wxFileName::FileExists(data.dir().file("Repository/REC1.header")));
     IncidentCacheReader reread(data.dir().path());
     EXPECT_NE(reread.indexOf("REC1"), -1);
 }
 
+// A record whose header is in the repository is not saved over; the save
+// dialog is not even shown.
 TEST_F(TraceDialog, SaveRefusesAnExistingRecord)
 {
     auto dlg = open();
-    FakeSave* save = giveSaveHandler(*dlg);
-    save->exists = true;
+    ASSERT_TRUE(data.dir().write("Repository/REC1.header", "REC1 1 170.66 0\n"));
     wxTEST_DIALOG(click(*dlg, TraceDlg::ID_Save_Button),
                   ExpectBox("Error", "The record REC1 already exists. Save operation has been aborted"));
-    EXPECT_EQ(save->asked, 0);
-    EXPECT_EQ(save->written, 0);
+    EXPECT_EQ(cache.indexOf("REC1"), -1);
+    EXPECT_TRUE(dlg->isSaveEnabled());
 
     // A caller that disables Save keeps it disabled.
     dlg->setSaveEnabled(false);

@@ -22,28 +22,14 @@
 #include "PADController.h"
 #include "PadLinkFixture.h"
 #include "PrefsDialogTesting.h"
+#include "SaveDlg.h"
 #include "TraceDlg.h"
-#include "TraceSaveHandler.h"
 #include "TraceStrips.h"
 #include "wxCordaMainFrm.h"
 
 namespace {
 
 using Frame = wxCordaMainFrm;
-
-// Saves by adding the cache line only, as a repository that writes its files would.
-class LineOnlySave : public TraceSaveHandler {
-public:
-    bool recordExists(const wxString&) const override { return false; }
-    bool askDetails(wxWindow*, IncidentCacheReader& cache, const wxString& dateText, const wxString& recordName,
-                    const wxString& batSerNo, CacheDBLineEntry& line) override
-    {
-        line = CacheDBLineEntry(recordName, cache.getNextTypeNumber(IncidentCacheReader::defaultTypeName()), dateText,
-                                "Doe", "Jane", "", "", batSerNo);
-        return true;
-    }
-    int saveToRepository(Incident&, const wxString&) override { return 0; }
-};
 
 class ExpectBox : public wxExpectModalBase<wxGenericMessageDialog> {
 public:
@@ -78,7 +64,6 @@ protected:
     }
     void TearDown() override
     {
-        TraceSaveHandler::setFactory(nullptr);
         if (frame) {
             frame->Destroy();
             wxTheApp->ProcessPendingEvents();
@@ -149,8 +134,8 @@ TEST_F(TraceView, OpensTheIncident)
         EXPECT_EQ(dlg->printLine().getDate(), wxDateTime(item(0).getIncTime()).MakeFromUTC().Format("%d %b %Y ") +
                                                   wxDateTime(item(0).getIncTime()).MakeFromUTC().Format("%X %Z"));
         EXPECT_EQ(dlg->getBatSerNo(), item(0).getBatSerNo());
-        // No repository save workflow in this program yet: Save is not offered.
-        EXPECT_FALSE(dlg->isSaveEnabled());
+        // Not saved yet: Save is offered.
+        EXPECT_TRUE(dlg->isSaveEnabled());
         return wxID_CANCEL;
     });
     // Closing the dialog removes the incident and its cache file.
@@ -163,12 +148,16 @@ TEST_F(TraceView, OpensTheIncident)
 // keeps its clock icon.
 TEST_F(TraceView, RowAfterSave)
 {
-    TraceSaveHandler::setFactory([] { return std::make_unique<LineOnlySave>(); });
     const wxColour green = wxTheColourDatabase->Find("MEDIUM FOREST GREEN");
     for (long row : {1L, 2L}) {
         view(row, [](TraceDlg* dlg) {
             EXPECT_TRUE(dlg->isSaveEnabled());
-            wxTEST_DIALOG(Click(dlg, TraceDlg::ID_Save_Button), ExpectBox("Save Status"));
+            auto details = ExpectDialog<SaveDlg>([](SaveDlg* save) {
+                save->getSurnameTxt()->SetValue("Doe");
+                Click(save, SaveDlg::ID_Save_Btn);
+                return save->GetReturnCode() == wxID_OK ? int(wxID_OK) : int(wxID_CANCEL);
+            });
+            wxTEST_DIALOG(Click(dlg, TraceDlg::ID_Save_Button), details, ExpectBox("Save Status"));
             EXPECT_FALSE(dlg->isSaveEnabled());
             return wxID_CANCEL;
         });

@@ -151,6 +151,7 @@ private:
         capture(frame, "page5-saved-records-demo");
         dialogs(frame);
         traceDialog(frame);
+        savedRecordTrace(frame);
 
         frame->switchToPane(wxCordaMainFrm::mainPage);
         frame->Destroy();
@@ -279,6 +280,47 @@ private:
         ShotsApp& m_app;
     };
 
+    // The trace dialog that View on the saved records page opens on the first
+    // demo record: titled with its record type, its patient row, Save disabled.
+    class SavedTraceShot : public wxModalDialogHook {
+    public:
+        explicit SavedTraceShot(ShotsApp& app) : m_app(app) {}
+
+    protected:
+        int Enter(wxDialog* dialog) override
+        {
+            auto* trace = dynamic_cast<TraceDlg*>(dialog);
+            if (!trace)
+                return wxID_NONE;
+            trace->Show();
+            Shots::settle(300);
+            m_app.capture(trace, "dialog-trace-saved-record");
+            trace->Hide();
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+
+    private:
+        ShotsApp& m_app;
+    };
+
+    void savedRecordTrace(wxCordaMainFrm* frame)
+    {
+        frame->switchToPane(wxCordaMainFrm::openManagedEvents);
+        wxListView* list = frame->getOpenSavedList();
+        if (list->GetItemCount() == 0) {
+            m_failed = true;
+            return;
+        }
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            list->Select(row, row == 0);
+        SavedTraceShot hook(*this);
+        hook.Register();
+        wxCommandEvent view(wxEVT_BUTTON, wxCordaMainFrm::ID_View_Event_Button);
+        frame->ProcessWindowEvent(view);
+        hook.Unregister();
+    }
+
     void traceDialog(wxCordaMainFrm* frame)
     {
         const ArrayOfIncidentItems& items = frame->getPadController()->getList();
@@ -292,6 +334,7 @@ private:
                                           "Mustermann", "Erika", "12/08/1964", "P-0042", items[0].getBatSerNo()));
         TraceShots hook(*this);
         hook.Register();
+        // View works on the PAD list's page.
         frame->switchToPane(wxCordaMainFrm::downloadPAD);
         frame->getIncidentList()->Select(0);
         wxCommandEvent view(wxEVT_BUTTON, wxCordaMainFrm::ID_View_Download_Button);

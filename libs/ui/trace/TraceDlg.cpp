@@ -8,7 +8,6 @@
 #include "PrintToFile.h"
 #include "ScaleWindow.h"
 #include "TraceAudioPlayer.h"
-#include "TraceSaveHandler.h"
 #include "TraceWindow.h"
 
 #include <algorithm>
@@ -219,12 +218,6 @@ void TraceDlg::setSaveEnabled(bool enabled)
     applySaveState();
 }
 
-void TraceDlg::setSaveHandler(std::unique_ptr<TraceSaveHandler> handler)
-{
-    mp_saveHandler = std::move(handler);
-    applySaveState();
-}
-
 bool TraceDlg::isSaveEnabled() const
 {
     return saveButton && saveButton->IsEnabled();
@@ -232,8 +225,7 @@ bool TraceDlg::isSaveEnabled() const
 
 void TraceDlg::applySaveState()
 {
-    // Save also needs the repository's save workflow.
-    const bool enabled = mb_saveEnabled && mp_saveHandler;
+    const bool enabled = mb_saveEnabled;
     if (saveButton)
         saveButton->Enable(enabled);
     if (saveText)

@@ -37,7 +37,6 @@ class IncidentCacheReader;
 class MarkerWindow;
 class ScaleWindow;
 class TraceAudioPlayer;
-class TraceSaveHandler;
 class TraceWindow;
 
 class TraceDlg : public wxDialog {
@@ -66,12 +65,11 @@ public:
 
     int ShowModal() override;
 
-    // Save is offered while enabled here and a save handler is set.
+    // Save is offered until the incident is saved, or the caller disables it
+    // (a record that is saved already).
     void setSaveEnabled(bool enabled);
     bool isSaveEnabled() const;
     void setBatSerNo(const wxString& batSerNo) { m_batSerNo = batSerNo; }
-    // The save workflow of the record repository; without one Save stays disabled.
-    void setSaveHandler(std::unique_ptr<TraceSaveHandler> handler);
     void showNonBlankInfo();
 
     // Length in bytes of the ECG cache file, or -1 when it does not exist.
@@ -123,7 +121,6 @@ private:
     wxString m_batSerNo;
     bool mb_hasTrace = false;
     bool mb_saveEnabled = true;
-    std::unique_ptr<TraceSaveHandler> mp_saveHandler;
 
     wxBitmapButton* saveButton = nullptr;
     wxBitmapButton* backbtn = nullptr;

@@ -5,10 +5,9 @@
 #include "CordaMessageBox.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
+#include "RecordSaveFlow.h"
 #include "TracePrintout.h"
-#include "TraceSaveHandler.h"
 
-#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/stattext.h>
@@ -16,37 +15,17 @@
 
 void TraceDlg::OnSaveClick(wxCommandEvent&)
 {
-    if (!mp_saveHandler || !mb_saveEnabled)
+    if (!mb_saveEnabled)
         return;
-    const wxString name = p_incident->recName();
-    if (mp_saveHandler->recordExists(name)) {
-        CordaMessageBox(wxString::Format(_("The record %s already exists. Save operation has been aborted"), name),
-                        _("Error"), wxOK | wxICON_ERROR, this);
+    // The save flow asks for the details, writes the record and its cache
+    // line, and tells the user how it went; a record that was not saved
+    // leaves Save on offer.
+    const RecordSaveFlow::Result result = RecordSaveFlow(this, m_cacheDB).save(*p_incident, m_dateText, m_batSerNo);
+    if (result.status != RecordSaveFlow::SAVED || !result.line)
         return;
-    }
-    CacheDBLineEntry line(name, wxString(), m_dateText, wxString(), wxString(), wxString(), wxString(), m_batSerNo);
-    if (!mp_saveHandler->askDetails(this, m_cacheDB, m_dateText, name, m_batSerNo, line))
-        return;
-
-    // A record that was not written gets no cache line, and Save stays on offer.
-    const int result = mp_saveHandler->saveToRepository(*p_incident, name);
-    if (result < 0) {
-        wxLogError("Could not save the record %s (%d)", name, result);
-        CordaMessageBox(_("Event NOT saved"), _("Save Status"), wxOK | wxICON_WARNING, this);
-        return;
-    }
-    const int added = m_cacheDB.addRecord(line);
-    if (added != IncidentCacheReader::ADD_OK) {
-        wxLogError("The record cache refused the line of %s (%d)", name, added);
-        CordaMessageBox(_("Event NOT saved"), _("Save Status"), wxOK | wxICON_WARNING, this);
-        return;
-    }
-    SetTitle(line.getRecType());
+    SetTitle(result.line->getRecType());
     showNonBlankInfo();
-    if (m_cacheDB.flushToFiles() < 0)
-        wxLogError("Could not write the record cache after saving %s", name);
     setSaveEnabled(false);
-    CordaMessageBox(_("Event successfully saved"), _("Save Status"), wxOK | wxICON_INFORMATION, this);
 }
 
 CacheDBLineEntry TraceDlg::printLine() const
