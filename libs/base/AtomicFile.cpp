@@ -16,9 +16,7 @@
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
-namespace {
-
-void syncFolder(const wxString& folder)
+void AtomicFile::SyncFolder(const wxString& folder)
 {
     int fd = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
@@ -26,8 +24,6 @@ void syncFolder(const wxString& folder)
         ::close(fd);
     }
 }
-
-} // namespace
 
 AtomicFile::AtomicFile(const wxString& path) : m_path(path)
 {
@@ -103,7 +99,7 @@ bool AtomicFile::Commit()
     }
     m_tempPath.clear();
     wxString folder = wxFileName(m_path).GetPath();
-    syncFolder(folder.empty() ? wxString(".") : folder);
+    SyncFolder(folder.empty() ? wxString(".") : folder);
     return true;
 }
 

@@ -44,6 +44,8 @@ public:
 
     // True when a file name (without folder) has the form of a temporary file.
     static bool IsTemporaryName(const wxString& name);
+    // Flushes a folder's entries (names created, renamed or removed) to disk.
+    static void SyncFolder(const wxString& folder);
     // Removes the regular files in folder (not in its sub-folders) whose names
     // have that form; returns how many were removed. Each is logged.
     static int RemoveLeftovers(const wxString& folder);

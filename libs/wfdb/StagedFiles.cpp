@@ -1,5 +1,6 @@
 #include "StagedFiles.h"
 
+#include "AtomicFile.h"
 #include "UserFiles.h"
 
 #include <cerrno>
@@ -14,15 +15,6 @@
 #include <wx/log.h>
 
 namespace {
-
-void syncFolder(const wxString& folder)
-{
-    int fd = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 bool syncFileSystem(const wxString& folder)
 {
@@ -119,7 +111,7 @@ bool StagedFiles::commit(Flush flush)
             ::unlink(e->backupPath.fn_str());
     }
     m_entries.clear();
-    syncFolder(m_folder);
+    AtomicFile::SyncFolder(m_folder);
     return true;
 }
 
@@ -140,7 +132,7 @@ void StagedFiles::rollBack()
         }
     }
     discard();
-    syncFolder(m_folder);
+    AtomicFile::SyncFolder(m_folder);
 }
 
 void StagedFiles::discardFrom(size_t first)
