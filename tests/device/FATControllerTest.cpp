@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -400,4 +401,51 @@ TEST(CardLocator, CandidatesFromTheEnvironment)
         ::setenv("CORDA_CARD_ROOTS", saved.c_str(), 1);
     else
         ::unsetenv("CORDA_CARD_ROOTS");
+}
+
+TEST_F(FATControllerCard, LargeCardIsListedFromItsTable)
+{
+    // 64 MiB of data.dat, almost all of it a hole before the table.
+    std::unique_ptr<CardSynthesizer> card;
+    CardOptions o;
+    o.incidents = {userStart(1, 30.0), autoStart(2)};
+    o.dataSize = 64LL * 1024 * 1024;
+    const wxString folder = make(o, &card);
+    ASSERT_EQ(fc->fillCRIncidentList(folder), 0);
+    ASSERT_EQ(fc->getList().size(), 2u);
+    EXPECT_EQ(fc->getList()[1].getEcgEndSector(), card->layout()[1].signalLastSector);
+    EXPECT_TRUE(fc->getList()[1].getAutoStartResult());
+}
+
+TEST_F(FATControllerCard, CatalogueWithoutTheEventsNeeded)
+{
+    CardOptions o;
+    o.demo = true;
+    const wxString folder = make(o);
+    struct Case {
+        const char* mnemonic;
+        int list, padsOn;
+        bool percentKnown;
+    };
+    const Case cases[] = {
+        {"EV_SN_8", FATController::CARD_FILE_MISSING, 1, true},
+        {"EV_PADS_ON", 0, -1, true},
+        {"EV_END_SPEECH_SECTOR", 0, 1, false},
+        {"EV_START_UP_ECG_SECTOR", 0, 1, false},
+    };
+    const std::string full = dir.read("VeyOptions/en_veyoptions.conf");
+    for (const Case& c : cases) {
+        std::string trimmed, line;
+        std::istringstream in(full);
+        while (std::getline(in, line))
+            if (line.find(std::string("\t") + c.mnemonic + "\t") == std::string::npos)
+                trimmed += line + "\n";
+        ASSERT_TRUE(dir.write("trimmed.conf", trimmed));
+        VeyEventConfig lacking(dir.file("trimmed.conf"));
+        ASSERT_TRUE(lacking.didInitialise());
+        FATController trimmedFc(lacking);
+        EXPECT_EQ(trimmedFc.fillCRIncidentList(folder), c.list) << c.mnemonic;
+        EXPECT_EQ(trimmedFc.SearchForPadsOn(folder), c.padsOn) << c.mnemonic;
+        EXPECT_EQ(trimmedFc.getPercentageUsed(folder) >= 0.0f, c.percentKnown) << c.mnemonic;
+    }
 }

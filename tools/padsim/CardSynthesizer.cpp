@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -265,7 +265,8 @@ bool CardSynthesizer::build(std::string& error)
 
 bool CardSynthesizer::write(const std::string& folder, std::string& error) const
 {
-    ::mkdir(folder.c_str(), 0755);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     const CardFaults& f = m_options.faults;
     if (!writeFile(folder + "/config.dat", m_config.data(), size_t(cut(f.configLength, m_config.size())), error) ||
         !writeFile(folder + "/events.dat", m_events.data(), size_t(cut(f.eventsLength, m_events.size())), error))
