@@ -247,6 +247,7 @@ int FATController::listIncidents(const Codes& c, const wxString& drive)
     if (haveTable)
         fatBlocks = 1;
     int prevEvt = 0, prevSig = 0, prevSpk = 0;
+    size_t entriesRead = 0, duplicates = 0;
     while (haveTable) {
         if (fatIndex == FAT_ENTRIES_PER_BLOCK) {
             ++currentFatSector;
@@ -262,11 +263,16 @@ int FATController::listIncidents(const Codes& c, const wxString& drive)
         if (evtField == 0)
             break;
         ++fatIndex;
+        if (++entriesRead > 2 * maxIncidents + FAT_ENTRIES_PER_BLOCK) {
+            wxLogWarning("The FAT runs on past any table events.dat can match; the rest is ignored");
+            break;
+        }
         const int evt = clampToInt(static_cast<long long>(evtField) - EVENT_BIAS);
         const int sig = clampToInt(static_cast<long long>(ByteOrder::read_u32be(entry + 4)) - SIGNAL_BIAS);
         const int spk = ByteOrder::read_u16be(entry + 8);
         if (evt == prevEvt && sig == prevSig && spk == prevSpk) {
-            wxLogWarning("Duplicate FAT Table Entry!");
+            if (++duplicates <= 10)
+                wxLogWarning("Duplicate FAT Table Entry!");
             continue;
         }
         prevEvt = evt;
@@ -278,6 +284,8 @@ int FATController::listIncidents(const Codes& c, const wxString& drive)
         }
         myFATArray.emplace_back(evt, sig, spk);
     }
+    if (duplicates > 10)
+        wxLogWarning("%zu duplicate FAT entries in all", duplicates);
     if (myFATArray.empty()) {
         wxLogWarning("No FAT Incidents found");
         return NO_INCIDENTS;
