@@ -2,6 +2,7 @@
 // written by the card maker (CardSynthesizer), including damaged and hostile
 // cards; and finding the card among candidate folders.
 
+#include "BasicUI.h"
 #include "CardLocator.h"
 #include "CardSynthesizer.h"
 #include "FATController.h"
@@ -447,5 +448,84 @@ TEST_F(FATControllerCard, CatalogueWithoutTheEventsNeeded)
         EXPECT_EQ(trimmedFc.fillCRIncidentList(folder), c.list) << c.mnemonic;
         EXPECT_EQ(trimmedFc.SearchForPadsOn(folder), c.padsOn) << c.mnemonic;
         EXPECT_EQ(trimmedFc.getPercentageUsed(folder) >= 0.0f, c.percentKnown) << c.mnemonic;
+    }
+}
+
+namespace {
+// Progress displays that cancel at the update numbered cancelAt (1-based; 0 never).
+class CancellingUI final : public BasicUI::Services {
+public:
+    CancellingUI() : mp_previous(BasicUI::Install(this)) {}
+    ~CancellingUI() override { BasicUI::Install(mp_previous); }
+    void Yield() override {}
+    void BeginBusyCursor() override {}
+    void EndBusyCursor() override {}
+    void ShowBusyNotice(const wxString&) override {}
+    void HideBusyNotice() override {}
+    std::unique_ptr<BasicUI::Progress> MakeProgress(const wxString& title, const wxString&, int maximum,
+                                                    unsigned flags) override
+    {
+        titles.push_back(title);
+        this->flags.push_back(flags);
+        maxima.push_back(maximum);
+        return std::make_unique<Cancelling>(*this);
+    }
+    int cancelAt = 0;
+    int updates = 0;
+    std::vector<wxString> titles;
+    std::vector<unsigned> flags;
+    std::vector<int> maxima;
+
+private:
+    class Cancelling final : public BasicUI::Progress {
+    public:
+        explicit Cancelling(CancellingUI& ui) : m_ui(ui) {}
+        bool Update(int value, const wxString&) override
+        {
+            m_value = value;
+            return ++m_ui.updates != m_ui.cancelAt;
+        }
+        int GetValue() const override { return m_value; }
+        int GetRange() const override { return 0; }
+
+    private:
+        CancellingUI& m_ui;
+        int m_value = 0;
+    };
+    BasicUI::Services* mp_previous;
+};
+} // namespace
+
+TEST_F(FATControllerCard, ProgressAndCancel)
+{
+    std::unique_ptr<CardSynthesizer> card;
+    CardOptions o;
+    o.incidents = {userStart(1, 200.0), userStart(2)};
+    const wxString folder = make(o, &card);
+    const CardIncidentLayout& L = card->layout()[0];
+    const int eventSectors = L.eventLastSector - L.eventStartSector + 1;
+    struct Case {
+        const char* what;
+        int cancelAt;
+        int result;
+    };
+    const Case cases[] = {
+        {"never", 0, 0},
+        {"at the first event sector", 1, FATController::CANCELLED},
+        {"in the signal", eventSectors + 1, FATController::CANCELLED},
+    };
+    for (const Case& c : cases) {
+        CancellingUI ui;
+        ASSERT_EQ(fc->fillCRIncidentList(folder), 0);
+        ui.updates = 0;
+        ui.cancelAt = c.cancelAt;
+        Incident incident(*codes, "PDU");
+        EXPECT_EQ(fc->fillCRIncident(incident, 0, folder), c.result) << c.what;
+        ASSERT_EQ(ui.titles.size(), 2u);
+        EXPECT_EQ(ui.titles[0], "Building event list");
+        EXPECT_EQ(ui.maxima[0], 1000);
+        EXPECT_EQ(ui.titles[1], "Retrieving data from Memory Card");
+        EXPECT_TRUE(ui.flags[1] & BasicUI::ProgressCanAbort);
+        EXPECT_EQ(ui.maxima[1], eventSectors + L.signalLastSector - L.signalStartSector + 1);
     }
 }
