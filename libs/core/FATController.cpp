@@ -234,11 +234,11 @@ int FATController::listIncidents(const Codes& c, const wxString& drive)
         wxLogWarning("config.dat holds %zu bytes instead of %zu", config.size(), CONFIG_SIZE);
 
     // The incident table, from the last block of data.dat backwards. The walk
-    // ends at the file's start, and a table cannot list more incidents than
-    // events.dat has sectors.
+    // ends at the file's start, and after MAX_INCIDENTS incidents (the range
+    // of the 16-bit speech word), so that a hostile table cannot fill memory.
     const long long dataBlocks = data.sectors();
     const unsigned long long dataSize = data.size();
-    const size_t maxIncidents = static_cast<size_t>(std::max<long long>(events.sectors(), 1));
+    const size_t maxIncidents = MAX_INCIDENTS;
     int fatBlocks = 0;
     currentFatSector = 0;
     fatIndex = 0;
@@ -264,7 +264,7 @@ int FATController::listIncidents(const Codes& c, const wxString& drive)
             break;
         ++fatIndex;
         if (++entriesRead > 2 * maxIncidents + FAT_ENTRIES_PER_BLOCK) {
-            wxLogWarning("The FAT runs on past any table events.dat can match; the rest is ignored");
+            wxLogWarning("The FAT runs on past any table a card can hold; the rest is ignored");
             break;
         }
         const int evt = clampToInt(static_cast<long long>(evtField) - EVENT_BIAS);
@@ -279,7 +279,7 @@ int FATController::listIncidents(const Codes& c, const wxString& drive)
         prevSig = sig;
         prevSpk = spk;
         if (myFATArray.size() >= maxIncidents) {
-            wxLogWarning("The FAT lists more incidents than events.dat can hold; the rest is ignored");
+            wxLogWarning("The FAT lists more than %zu incidents; the rest is ignored", maxIncidents);
             break;
         }
         myFATArray.emplace_back(evt, sig, spk);

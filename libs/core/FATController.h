@@ -45,6 +45,7 @@ public:
     static constexpr size_t SECTOR_SIZE = 512;
     static constexpr size_t CONFIG_SIZE = 1536;
     static constexpr int FAT_ENTRIES_PER_BLOCK = 50;
+    static constexpr size_t MAX_INCIDENTS = 65536;
 
     explicit FATController(const VeyEventConfig& veyOptions);
     FATController(const FATController&) = delete;

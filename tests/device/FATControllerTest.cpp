@@ -228,6 +228,7 @@ TEST_F(FATControllerCard, DamagedAndHostileCards)
         const char* what;
         CardFaults faults;
         int result;
+        size_t listed; // a damaged card loses no incident its table names
     };
     auto faults = [](auto set) {
         CardFaults f;
@@ -235,15 +236,15 @@ TEST_F(FATControllerCard, DamagedAndHostileCards)
         return f;
     };
     const Case cases[] = {
-        {"data.dat cut inside its signal: no table", faults([](CardFaults& f) { f.dataLength = 5000; }), FATController::NO_INCIDENTS},
-        {"data.dat empty", faults([](CardFaults& f) { f.dataLength = 0; }), FATController::NO_INCIDENTS},
-        {"no FAT signature", faults([](CardFaults& f) { f.noFatSignature = true; }), FATController::NO_INCIDENTS},
-        {"events.dat cut inside its second sector", faults([](CardFaults& f) { f.eventsLength = 700; }), 0},
-        {"events.dat empty", faults([](CardFaults& f) { f.eventsLength = 0; }), 0},
-        {"config.dat of 100 bytes", faults([](CardFaults& f) { f.configLength = 100; }), 0},
-        {"config.dat of 1040 bytes", faults([](CardFaults& f) { f.configLength = 1040; }), 0},
-        {"config.dat empty", faults([](CardFaults& f) { f.configLength = 0; }), 0},
-        {"entry beyond the files", faults([](CardFaults& f) { f.entryBeyondFiles = true; }), 0},
+        {"data.dat cut inside its signal: no table", faults([](CardFaults& f) { f.dataLength = 5000; }), FATController::NO_INCIDENTS, 0},
+        {"data.dat empty", faults([](CardFaults& f) { f.dataLength = 0; }), FATController::NO_INCIDENTS, 0},
+        {"no FAT signature", faults([](CardFaults& f) { f.noFatSignature = true; }), FATController::NO_INCIDENTS, 0},
+        {"events.dat cut inside its second sector", faults([](CardFaults& f) { f.eventsLength = 700; }), 0, 3},
+        {"events.dat empty", faults([](CardFaults& f) { f.eventsLength = 0; }), 0, 3},
+        {"config.dat of 100 bytes", faults([](CardFaults& f) { f.configLength = 100; }), 0, 3},
+        {"config.dat of 1040 bytes", faults([](CardFaults& f) { f.configLength = 1040; }), 0, 3},
+        {"config.dat empty", faults([](CardFaults& f) { f.configLength = 0; }), 0, 3},
+        {"entry beyond the files", faults([](CardFaults& f) { f.entryBeyondFiles = true; }), 0, 4},
     };
     for (const Case& c : cases) {
         CardOptions o;
@@ -253,6 +254,7 @@ TEST_F(FATControllerCard, DamagedAndHostileCards)
         const wxULongLong eventsSize = wxFileName::GetSize(FATController::cardFile(folder, "events.dat"));
         const wxULongLong dataSize = wxFileName::GetSize(FATController::cardFile(folder, "data.dat"));
         ASSERT_EQ(fc->fillCRIncidentList(folder), c.result) << c.what;
+        EXPECT_EQ(fc->getList().size(), c.listed) << c.what;
         // Every incident listed can be read, and gives only what lies in the files.
         for (size_t i = 0; i < fc->getList().size(); ++i) {
             Incident incident(*codes, "PDU");
