@@ -83,6 +83,12 @@ std::vector<wxString> CardLocator::candidates()
     }
     bases.push_back("/media");
     bases.push_back("/mnt");
+    return foldersIn(bases);
+}
+
+std::vector<wxString> CardLocator::foldersIn(const std::vector<wxString>& bases)
+{
+    std::vector<wxString> list;
     for (const wxString& base : bases)
         for (const wxString& folder : subfolders(base))
             list.push_back(folder);

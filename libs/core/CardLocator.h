@@ -15,6 +15,8 @@ namespace CardLocator {
 
 // The candidate folders, in the order they are tried.
 std::vector<wxString> candidates();
+// The folders inside each of bases in turn, each group sorted by name.
+std::vector<wxString> foldersIn(const std::vector<wxString>& bases);
 // The rule on one listing: true when the three card files are among the first four names.
 bool holdsCardFiles(const std::vector<wxString>& entriesInOrder);
 // True when folder is a card (its listing obeys holdsCardFiles).

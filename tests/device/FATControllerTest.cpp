@@ -531,3 +531,14 @@ TEST_F(FATControllerCard, ProgressAndCancel)
         EXPECT_EQ(ui.maxima[1], eventSectors + L.signalLastSector - L.signalStartSector + 1);
     }
 }
+
+TEST(CardLocator, MountPointsInOrder)
+{
+    TestWorkDir dir(false);
+    for (const char* path : {"media/user/z/x", "media/user/m/x", "media/user/file", "mnt/c/x", "mnt/B/x"})
+        ASSERT_TRUE(dir.write(path, "x"));
+    // Each base in turn, its folders sorted by name; files and missing bases give nothing.
+    const std::vector<wxString> expected = {dir.file("media/user/m"), dir.file("media/user/z"), dir.file("mnt/B"),
+                                            dir.file("mnt/c")};
+    EXPECT_EQ(CardLocator::foldersIn({dir.file("media/user"), dir.file("missing"), dir.file("mnt")}), expected);
+}
