@@ -40,6 +40,15 @@ const std::string& folder()
             std::abort();
         return std::string(name);
     }();
+    static const bool cleanUp = [] {
+        std::atexit([] {
+            for (const char* file : {"/config.dat", "/events.dat", "/data.dat"})
+                unlink((dir + file).c_str());
+            rmdir(dir.c_str());
+        });
+        return true;
+    }();
+    (void)cleanUp;
     return dir;
 }
 
