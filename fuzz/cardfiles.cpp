@@ -1,0 +1,93 @@
+// Fuzzes the memory-card extractor on arbitrary card files. Input layout:
+//   bytes 0-1   length of config.dat (big-endian, at most the bytes left)
+//   bytes 2-3   length of events.dat (big-endian, at most the bytes left)
+//   then        config.dat, events.dat, and the rest is data.dat
+// The three files are written into a scratch folder; the card is listed,
+// every incident found (at most 64) is read, and the pads and battery
+// evaluations run. The catalogue is the shipped English one.
+//   fuzz_cardfiles fuzz/corpus/cardfiles -max_len=65536
+
+#include "FATController.h"
+#include "Incident.h"
+#include "VeyEventConfig.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <wx/log.h>
+
+namespace {
+const VeyEventConfig& catalogue()
+{
+    static std::unique_ptr<VeyEventConfig> codes = [] {
+        auto loaded = std::make_unique<VeyEventConfig>(wxString(CORDA_SOURCE_DIR "/data/VeyOptions/en_veyoptions.conf"));
+        if (!loaded->didInitialise())
+            std::abort();
+        return loaded;
+    }();
+    return *codes;
+}
+
+const std::string& folder()
+{
+    static const std::string dir = [] {
+        char name[] = "/tmp/corda-fuzz-card-XXXXXX";
+        if (!mkdtemp(name))
+            std::abort();
+        return std::string(name);
+    }();
+    static const bool cleanUp = [] {
+        std::atexit([] {
+            for (const char* file : {"/config.dat", "/events.dat", "/data.dat"})
+                unlink((dir + file).c_str());
+            rmdir(dir.c_str());
+        });
+        return true;
+    }();
+    (void)cleanUp;
+    return dir;
+}
+
+void put(const std::string& name, const uint8_t* data, size_t size)
+{
+    const std::string path = folder() + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size)
+        std::abort();
+    std::fclose(f);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static wxLogNull quiet;
+    if (size < 4)
+        return 0;
+    size_t left = size - 4;
+    const size_t configLength = std::min<size_t>((size_t(data[0]) << 8) | data[1], left);
+    left -= configLength;
+    const size_t eventsLength = std::min<size_t>((size_t(data[2]) << 8) | data[3], left);
+    const uint8_t* p = data + 4;
+    put("config.dat", p, configLength);
+    put("events.dat", p + configLength, eventsLength);
+    put("data.dat", p + configLength + eventsLength, size - 4 - configLength - eventsLength);
+
+    const wxString drive(folder());
+    FATController fc(catalogue());
+    if (fc.fillCRIncidentList(drive) == 0 || !fc.getList().empty()) {
+        const int n = std::min<int>(static_cast<int>(fc.getList().size()), 64);
+        for (int i = 0; i < n; ++i) {
+            Incident incident(catalogue(), "fuzz");
+            fc.fillCRIncident(incident, i, drive);
+        }
+    }
+    fc.SearchForPadsOn(drive);
+    fc.getPercentageUsed(drive);
+    return 0;
+}
