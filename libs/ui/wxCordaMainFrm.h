@@ -11,6 +11,7 @@
 //   wxCordaMainFrmRecords.cpp   saved records page: list, view, delete
 //   wxCordaMainFrmArchive.cpp   saved records page: export and import
 //   wxCordaMainFrmSettings.cpp  application settings
+//   wxCordaMainFrmMaintenance.cpp  PAD maintenance: the PAD's clock
 
 #include <memory>
 #include <stdexcept>
@@ -181,6 +182,9 @@ public:
 
     // Application settings.
     void OnPassClick(wxCommandEvent& event);
+
+    // PAD maintenance: "Manage PAD Clock".
+    void OnPADTimeClick(wxCommandEvent& event);
 
     // Accessors for the workflows and the tests.
     int getCurrentPage() const { return mi_currentPage; }

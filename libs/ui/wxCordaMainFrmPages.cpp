@@ -217,10 +217,10 @@ void wxCordaMainFrm::createCordaGUIControls()
     addCaptionedButton(savedRow, ID_Back_Event_Button, "Back32", _("Back"));
     mp_managedEventsPageSizer->Add(savedRow, 0, wxALIGN_LEFT);
 
-    // PAD settings page (6). The clock and configuration dialogs arrive with
-    // the PAD maintenance work; until then their buttons are disabled.
+    // PAD settings page (6). The configuration dialog arrives with the rest
+    // of the PAD maintenance work; until then its button is disabled.
     mp_padSettingsPageSizer = new wxBoxSizer(wxVERTICAL);
-    addButtonRow(mp_padSettingsPageSizer, ID_PADTime_Button, "time", false, _("Check/Set PAD Time"))->Disable();
+    addButtonRow(mp_padSettingsPageSizer, ID_PADTime_Button, "time", false, _("Check/Set PAD Time"));
     addButtonRow(mp_padSettingsPageSizer, ID_Diagnostic_Button, "tests", false, _("Run Diagnostic Tests"));
     addButtonRow(mp_padSettingsPageSizer, ID_PADConfig_Button, "config", false, _("Edit PAD Configuration"))->Disable();
     addButtonRow(mp_padSettingsPageSizer, ID_Back_PADConfig_Button, "Back32", false, _("Back"));

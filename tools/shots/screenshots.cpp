@@ -39,6 +39,7 @@
 #include "STDCordaDialog.h"
 #include "SaveDlg.h"
 #include "Shots.h"
+#include "TimeDlg.h"
 #include "TraceDlg.h"
 #include "wxCordaMainFrm.h"
 #include "wxCordaMainFrmApp.h"
@@ -201,6 +202,11 @@ private:
         shot(new ShownBox(frame, _("Check all connections and select option again"), _("Communications Error"),
                           wxOK | wxICON_ERROR),
              "box-comms-error");
+        // The PAD clock, as "Check/Set PAD Time" opens it on the demo PAD.
+        if (frame->getPadConnection())
+            shot(new TimeDlg(frame->getPadConnection(), frame), "dialog-pad-clock");
+        shot(new ShownBox(frame, TimeDlg::CommsErrorMessage(), _("Communications Error"), wxOK | wxICON_ERROR),
+             "box-pad-clock-comms-error");
         shot(new ShownBox(frame,
                           _("The erase action was interrupted and is incomplete.") + "\n\n" +
                               _("It is important that the device is successfully erased before re-use.") + "\n" +
