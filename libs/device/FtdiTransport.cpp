@@ -56,6 +56,11 @@ int FtdiTransport::open(const wxString& description)
         m_ctx.reset();
         return result == -3 ? DEVICE_NOT_FOUND : DEVICE_NOT_OPENED;
     }
+    if (ftdi_set_latency_timer(m_ctx.get(), LATENCY_MS) != 0) {
+        ftdi_usb_close(m_ctx.get());
+        m_ctx.reset();
+        return DEVICE_NOT_OPENED;
+    }
     m_ctx->usb_read_timeout = static_cast<int>(mi_readTimeoutMs);
     m_ctx->usb_write_timeout = static_cast<int>(mi_writeTimeoutMs);
     m_pending.clear();

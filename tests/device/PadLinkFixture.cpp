@@ -90,10 +90,15 @@ EmulatedPad::~EmulatedPad()
         wxRmdir(m_dir);
 }
 
+#ifdef CORDA_PAD_LINK_OVER_USB
+// The test-only libusb (tests/usbsim).
+extern "C" int corda_usbsim_linked();
+#endif
+
 bool EmulatedPad::overUsb()
 {
 #ifdef CORDA_PAD_LINK_OVER_USB
-    return true;
+    return corda_usbsim_linked() == 1;
 #else
     return false;
 #endif

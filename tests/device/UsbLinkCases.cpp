@@ -14,6 +14,9 @@
 #include <thread>
 #include <wx/utils.h>
 
+// The test-only libusb: the bridge's latency timer as last set.
+extern "C" int corda_usbsim_latency_ms();
+
 namespace {
 
 bool noticeWithin(DeviceChangeMonitor& monitor, int ms)
@@ -104,6 +107,19 @@ TEST(UsbLink, QueuePurgeAndReadTimeOut)
     EXPECT_EQ(t.read(buf, sizeof buf, got), PadTransport::OK);
     ASSERT_EQ(got, sizeof buf);
     EXPECT_TRUE(PadProtocol::isAck(buf));
+}
+
+// The chip holds a short packet back for its latency timer (16 ms from
+// power-up): every reply shorter than a multiple of 62 bytes, most of them,
+// would wait that long, and a download of the older kind (2,730 blocks of 384
+// bytes) would take some 45 s instead of a few.
+TEST(UsbLink, OpenShortensTheLatencyTimer)
+{
+    EmulatedPad pad;
+    FtdiTransport t;
+    ASSERT_EQ(t.open("Veyrant PAD"), PadTransport::OK);
+    EXPECT_LE(corda_usbsim_latency_ms(), FtdiTransport::LATENCY_MS);
+    EXPECT_LE(FtdiTransport::LATENCY_MS, 2);
 }
 
 TEST(UsbLink, HotplugNoticesForUnplugReplugAndPowerCycle)

@@ -19,6 +19,7 @@
 #include <libusb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -126,6 +127,8 @@ struct Bus {
     std::vector<libusb_device*> devices; // index generation-1
     libusb_context defaultContext;
 } g_bus;
+
+std::atomic<int> g_latencyMs{16};
 
 // Looks at the socket path; a different socket there is a new device.
 void refreshLocked()
@@ -294,6 +297,19 @@ libusb_context* contextOf(libusb_context* ctx)
 
 extern "C" {
 
+// For the test programs: a reference to this keeps the stand-in linked (and
+// so ahead of the system's libusb) even with --as-needed.
+int corda_usbsim_linked()
+{
+    return 1;
+}
+
+// The latency timer of the bridge as the host last set it (16 ms from power-up).
+int corda_usbsim_latency_ms()
+{
+    return g_latencyMs;
+}
+
 int LIBUSB_CALL libusb_init(libusb_context** ctx)
 {
     if (ctx)
@@ -431,8 +447,19 @@ void LIBUSB_CALL libusb_close(libusb_device_handle* h)
 {
     if (!h)
         return;
-    if (h->fd >= 0)
+    if (h->fd >= 0) {
+        // Released like a USB interface: the emulator has let go of this
+        // host before the next open, as the device would.
+        ::shutdown(h->fd, SHUT_WR);
+        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        unsigned char sink[4096];
+        for (;;) {
+            pollfd p{h->fd, POLLIN, 0};
+            if (::poll(&p, 1, msLeft(deadline)) <= 0 || ::recv(h->fd, sink, sizeof sink, 0) <= 0)
+                break;
+        }
         ::close(h->fd);
+    }
     libusb_unref_device(h->dev);
     delete h;
 }
@@ -486,6 +513,7 @@ int LIBUSB_CALL libusb_claim_interface(libusb_device_handle* h, int iface)
         return LIBUSB_ERROR_NO_DEVICE;
     if (h->fd >= 0)
         return 0;
+    g_latencyMs = h->latencyMs;
     h->fd = connectTo(padPath());
     return h->fd >= 0 ? 0 : LIBUSB_ERROR_BUSY;
 }
@@ -537,6 +565,7 @@ int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* h, uint8_t request
         return 2;
     case 0x09: // set latency timer
         h->latencyMs = std::max(1, value & 0xFF);
+        g_latencyMs = h->latencyMs;
         return 0;
     case 0x0A: // get latency timer
         if (!toHost || length < 1)
