@@ -48,6 +48,18 @@ TEST(UsbLink, EveryAcceptedProductIdIsFoundByItsProductName)
     wxUnsetEnv("CORDA_USBSIM_PRODUCT_NAME");
 }
 
+// A PAD the user may not open (no udev rule) is told apart from no PAD.
+TEST(UsbLink, PadThatCannotBeOpenedIsNotReportedMissing)
+{
+    EmulatedPad pad;
+    wxSetEnv("CORDA_USBSIM_DENY_OPEN", "1");
+    FtdiTransport t;
+    EXPECT_EQ(t.open("Veyrant PAD"), PadTransport::DEVICE_NOT_OPENED);
+    EXPECT_FALSE(t.isOpen());
+    wxUnsetEnv("CORDA_USBSIM_DENY_OPEN");
+    EXPECT_EQ(t.open("Veyrant PAD"), PadTransport::OK);
+}
+
 // The chip's packets as libftdi receives them: status bytes first, 64 bytes
 // at most, and a status-only packet when nothing waits.
 TEST(UsbLink, BulkInPacketsCarryTheModemStatus)

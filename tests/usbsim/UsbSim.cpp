@@ -13,7 +13,8 @@
 // packets or when the latency timer (16 ms unless set) runs out, then with a
 // short packet, which carries only the status bytes when nothing is waiting.
 // Transfers and control requests on a device that has gone fail with
-// LIBUSB_ERROR_NO_DEVICE; libusb_reset_device power-cycles the PAD through the
+// LIBUSB_ERROR_NO_DEVICE; with CORDA_USBSIM_DENY_OPEN set, opening fails as
+// for a user without permission on the device; libusb_reset_device power-cycles the PAD through the
 // emulator's control socket, after which the handle is gone.
 
 #include <libusb.h>
@@ -437,6 +438,8 @@ int LIBUSB_CALL libusb_open(libusb_device* dev, libusb_device_handle** handle)
 {
     if (!attached(dev))
         return LIBUSB_ERROR_NO_DEVICE;
+    if (std::getenv("CORDA_USBSIM_DENY_OPEN"))
+        return LIBUSB_ERROR_ACCESS; // no udev rule gives this user the device
     auto* h = new libusb_device_handle;
     h->dev = libusb_ref_device(dev);
     *handle = h;
