@@ -17,7 +17,7 @@
 // for a user without permission on the device; libusb_reset_device power-cycles the PAD through the
 // emulator's control socket, after which the handle is gone.
 
-#include <libusb.h>
+#include "UsbSim.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,10 +39,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int PACKET = 64;
+using namespace usbsim;
+
 constexpr unsigned char MODEM_STATUS[2] = {0x01, 0x60};
-constexpr unsigned char EP_IN = 0x81;
-constexpr unsigned char EP_OUT = 0x02;
 
 std::string padPath()
 {
@@ -56,11 +55,15 @@ std::string productName()
     return p ? p : "Veyrant PAD";
 }
 
-int productId()
+} // namespace
+
+int usbsim::productId()
 {
     const char* p = std::getenv("CORDA_USBSIM_PRODUCT_ID");
     return p ? static_cast<int>(std::strtol(p, nullptr, 0)) : 0x6001;
 }
+
+namespace {
 
 int connectTo(const std::string& path)
 {
@@ -86,11 +89,6 @@ int msLeft(Clock::time_point deadline)
 }
 
 } // namespace
-
-struct libusb_device {
-    int refs = 1;
-    unsigned generation = 0;
-};
 
 struct libusb_device_handle {
     libusb_device* dev = nullptr;
@@ -365,75 +363,6 @@ void LIBUSB_CALL libusb_unref_device(libusb_device* dev)
         --dev->refs;
 }
 
-uint8_t LIBUSB_CALL libusb_get_bus_number(libusb_device*)
-{
-    return 1;
-}
-
-uint8_t LIBUSB_CALL libusb_get_device_address(libusb_device* dev)
-{
-    return static_cast<uint8_t>(1 + dev->generation % 126);
-}
-
-int LIBUSB_CALL libusb_get_device_descriptor(libusb_device*, libusb_device_descriptor* desc)
-{
-    *desc = libusb_device_descriptor{};
-    desc->bLength = LIBUSB_DT_DEVICE_SIZE;
-    desc->bDescriptorType = LIBUSB_DT_DEVICE;
-    desc->bcdUSB = 0x0200;
-    desc->bMaxPacketSize0 = 8;
-    desc->idVendor = 0x0403;
-    desc->idProduct = static_cast<uint16_t>(productId());
-    desc->bcdDevice = 0x0600; // FT232R
-    desc->iManufacturer = 1;
-    desc->iProduct = 2;
-    desc->iSerialNumber = 3;
-    desc->bNumConfigurations = 1;
-    return 0;
-}
-
-int LIBUSB_CALL libusb_get_config_descriptor(libusb_device*, uint8_t index, libusb_config_descriptor** config)
-{
-    if (index != 0)
-        return LIBUSB_ERROR_NOT_FOUND;
-    auto* endpoints = static_cast<libusb_endpoint_descriptor*>(std::calloc(2, sizeof(libusb_endpoint_descriptor)));
-    auto* setting = static_cast<libusb_interface_descriptor*>(std::calloc(1, sizeof(libusb_interface_descriptor)));
-    auto* iface = static_cast<libusb_interface*>(std::calloc(1, sizeof(libusb_interface)));
-    auto* cfg = static_cast<libusb_config_descriptor*>(std::calloc(1, sizeof(libusb_config_descriptor)));
-    for (int i = 0; i < 2; ++i) {
-        endpoints[i].bLength = LIBUSB_DT_ENDPOINT_SIZE;
-        endpoints[i].bDescriptorType = LIBUSB_DT_ENDPOINT;
-        endpoints[i].bEndpointAddress = i == 0 ? EP_IN : EP_OUT;
-        endpoints[i].bmAttributes = LIBUSB_TRANSFER_TYPE_BULK;
-        endpoints[i].wMaxPacketSize = PACKET;
-    }
-    setting->bLength = LIBUSB_DT_INTERFACE_SIZE;
-    setting->bDescriptorType = LIBUSB_DT_INTERFACE;
-    setting->bNumEndpoints = 2;
-    setting->bInterfaceClass = 0xFF;
-    setting->endpoint = endpoints;
-    iface->altsetting = setting;
-    iface->num_altsetting = 1;
-    cfg->bLength = LIBUSB_DT_CONFIG_SIZE;
-    cfg->bDescriptorType = LIBUSB_DT_CONFIG;
-    cfg->bNumInterfaces = 1;
-    cfg->bConfigurationValue = 1;
-    cfg->MaxPower = 45;
-    cfg->interface = iface;
-    *config = cfg;
-    return 0;
-}
-
-void LIBUSB_CALL libusb_free_config_descriptor(libusb_config_descriptor* cfg)
-{
-    if (!cfg)
-        return;
-    std::free(const_cast<libusb_endpoint_descriptor*>(cfg->interface->altsetting->endpoint));
-    std::free(const_cast<libusb_interface_descriptor*>(cfg->interface->altsetting));
-    std::free(const_cast<libusb_interface*>(cfg->interface));
-    std::free(cfg);
-}
-
 int LIBUSB_CALL libusb_open(libusb_device* dev, libusb_device_handle** handle)
 {
     if (!attached(dev))
@@ -613,29 +542,6 @@ int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* h, unsigned char endp
     return LIBUSB_ERROR_NOT_FOUND;
 }
 
-// The asynchronous interface: libftdi's ftdi_*_submit calls, which the PAD
-// link does not use.
-libusb_transfer* LIBUSB_CALL libusb_alloc_transfer(int isoPackets)
-{
-    return static_cast<libusb_transfer*>(
-        std::calloc(1, sizeof(libusb_transfer) + size_t(isoPackets) * sizeof(libusb_iso_packet_descriptor)));
-}
-
-void LIBUSB_CALL libusb_free_transfer(libusb_transfer* transfer)
-{
-    std::free(transfer);
-}
-
-int LIBUSB_CALL libusb_submit_transfer(libusb_transfer*)
-{
-    return LIBUSB_ERROR_NOT_SUPPORTED;
-}
-
-int LIBUSB_CALL libusb_cancel_transfer(libusb_transfer*)
-{
-    return LIBUSB_ERROR_NOT_FOUND;
-}
-
 int LIBUSB_CALL libusb_hotplug_register_callback(libusb_context* ctx, int events, int flags, int vendor, int,
                                                  int, libusb_hotplug_callback_fn fn, void* user,
                                                  libusb_hotplug_callback_handle* handle)
@@ -677,11 +583,6 @@ int LIBUSB_CALL libusb_handle_events_timeout(libusb_context* ctx, struct timeval
 int LIBUSB_CALL libusb_handle_events(libusb_context* ctx)
 {
     return libusb_handle_events_timeout_completed(ctx, nullptr, nullptr);
-}
-
-const char* LIBUSB_CALL libusb_error_name(int code)
-{
-    return code == 0 ? "LIBUSB_SUCCESS" : "LIBUSB_ERROR";
 }
 
 } // extern "C"
