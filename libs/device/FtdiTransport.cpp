@@ -48,13 +48,22 @@ int FtdiTransport::open(const wxString& description)
     const wxScopedCharBuffer desc = description.utf8_str();
     int result = -3; // libftdi: device not found
     for (int product : PRODUCT_IDS) {
-        result = ftdi_usb_open_desc(m_ctx.get(), VENDOR_ID, product, desc.data(), nullptr);
-        if (result == 0)
+        int r = ftdi_usb_open_desc(m_ctx.get(), VENDOR_ID, product, desc.data(), nullptr);
+        // A bridge that could not be opened (no permission) is remembered:
+        // the product ids tried after it would only say "not found".
+        if (r == 0 || result == -3)
+            result = r;
+        if (r == 0)
             break;
     }
     if (result != 0) {
         m_ctx.reset();
         return result == -3 ? DEVICE_NOT_FOUND : DEVICE_NOT_OPENED;
+    }
+    if (ftdi_set_latency_timer(m_ctx.get(), LATENCY_MS) != 0) {
+        ftdi_usb_close(m_ctx.get());
+        m_ctx.reset();
+        return DEVICE_NOT_OPENED;
     }
     m_ctx->usb_read_timeout = static_cast<int>(mi_readTimeoutMs);
     m_ctx->usb_write_timeout = static_cast<int>(mi_writeTimeoutMs);

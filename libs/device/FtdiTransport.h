@@ -22,6 +22,9 @@ public:
     // FT232R/FT245R, FT2232, FT4232, FT232H, FT-X.
     static constexpr int PRODUCT_IDS[] = {0x6001, 0x6010, 0x6011, 0x6014, 0x6015};
     static bool isPadProductId(int vendor, int product);
+    // The chip's latency timer: how long it holds back a packet that is not
+    // full. Its power-up 16 ms would delay nearly every reply by that much.
+    static constexpr int LATENCY_MS = 1;
 
     FtdiTransport();
     ~FtdiTransport() override;

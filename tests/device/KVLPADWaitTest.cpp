@@ -104,12 +104,15 @@ TEST(KVLPADWait, BadRepliesAreCommsFailures)
         EXPECT_EQ(link->getSerialNumber(), "Unknown");
         EXPECT_FALSE(link->Is2mbPad());
         // A handshake with such a PAD does not bring the link up. Closing
-        // the link restarts the emulator; wait for it to come back.
+        // the emulator's socket restarts it; wait for it to come back.
+        // (Releasing the USB device leaves the PAD running.)
         link.reset();
-        for (int i = 0; i < 500 && pad.sim().cycleCount() == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(pad.sim().cycleCount(), 1);
-        ASSERT_TRUE(pad.sim().waitAttached(true, 5000));
+        if (!EmulatedPad::overUsb()) {
+            for (int i = 0; i < 500 && pad.sim().cycleCount() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_EQ(pad.sim().cycleCount(), 1);
+            ASSERT_TRUE(pad.sim().waitAttached(true, 5000));
+        }
         pad.device().setFaults(c.faults);
         EXPECT_FALSE(pad.link()->didInitialise());
     }

@@ -64,10 +64,20 @@ EmulatedPad::EmulatedPad(PadSimOptions options)
     if (char* dir = ::mkdtemp(dirTemplate))
         m_dir = dir;
     m_socketPath = m_dir + "/pad.sock";
+    if (overUsb()) {
+        // Closing a USB handle leaves the PAD running; only a port reset
+        // restarts it.
+        options.restartOnHostClose = false;
+    }
     mp_server = std::make_unique<PadSimServer>(m_socketPath, options);
     mb_started = !m_dir.empty() && mp_server->start();
     EXPECT_TRUE(mb_started) << mp_server->lastError();
-    wxSetEnv("CORDA_PAD_LINK", "unix:" + m_socketPath);
+    if (overUsb()) {
+        wxUnsetEnv("CORDA_PAD_LINK");
+        wxSetEnv("CORDA_USBSIM_PAD", m_socketPath);
+    } else {
+        wxSetEnv("CORDA_PAD_LINK", "unix:" + m_socketPath);
+    }
 }
 
 EmulatedPad::~EmulatedPad()
@@ -75,8 +85,23 @@ EmulatedPad::~EmulatedPad()
     mp_server->stop();
     mp_server.reset();
     wxUnsetEnv("CORDA_PAD_LINK");
+    wxUnsetEnv("CORDA_USBSIM_PAD");
     if (!m_dir.empty())
         wxRmdir(m_dir);
+}
+
+#ifdef CORDA_PAD_LINK_OVER_USB
+// The test-only libusb (tests/usbsim).
+extern "C" int corda_usbsim_linked();
+#endif
+
+bool EmulatedPad::overUsb()
+{
+#ifdef CORDA_PAD_LINK_OVER_USB
+    return corda_usbsim_linked() == 1;
+#else
+    return false;
+#endif
 }
 
 std::unique_ptr<KVLPAD> EmulatedPad::link(long flags)

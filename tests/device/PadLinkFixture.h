@@ -57,7 +57,9 @@ public:
 };
 
 // A running emulator. The link made by link() reaches it through
-// CORDA_PAD_LINK, as the application's does.
+// CORDA_PAD_LINK, as the application's does; in the test programs built
+// with CORDA_PAD_LINK_OVER_USB it reaches it over the USB link instead
+// (libftdi1 on the test-only libusb, tests/usbsim), with CORDA_PAD_LINK unset.
 class EmulatedPad {
 public:
     explicit EmulatedPad(PadSimOptions options = quickOptions());
@@ -69,6 +71,9 @@ public:
     PadSimServer& sim() { return *mp_server; }
     PadDevice& device() { return mp_server->device(); }
     const std::string& socketPath() const { return m_socketPath; }
+
+    // True in the test programs that run over the USB link.
+    static bool overUsb();
 
     // A new link with the given constructor flags.
     std::unique_ptr<KVLPAD> link(long flags = 0);

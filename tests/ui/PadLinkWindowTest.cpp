@@ -168,8 +168,15 @@ TEST_F(PadLinkWindow, LogTellsOfAFailedDownload)
     click(Frame::ID_PAD_Button);
     wxTEST_DIALOG(click(Frame::ID_Download_Button), ExpectBox("Communications Error"));
     const wxString log = logText();
-    EXPECT_TRUE(log.Contains("Error: Download from PAD 31415926 failed after 76416 of 1048576 bytes (fast protocol"))
-        << log;
+    if (EmulatedPad::overUsb()) {
+        // Over USB what the bridge still held when the PAD went is lost, so
+        // how far it got depends on the moment.
+        EXPECT_TRUE(log.Contains("Error: Download from PAD 31415926 failed after ")) << log;
+        EXPECT_TRUE(log.Contains(" of 1048576 bytes (fast protocol")) << log;
+    } else {
+        EXPECT_TRUE(log.Contains("Error: Download from PAD 31415926 failed after 76416 of 1048576 bytes (fast protocol"))
+            << log;
+    }
     EXPECT_TRUE(log.Contains("Error: PAD Data failed")) << log;
     EXPECT_TRUE(pad->sim().log().contains("fault: unplugged after 20 download blocks"));
 }
