@@ -4,6 +4,8 @@
 // runs the tests under Xvfb.
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/dialog.h>
@@ -79,6 +81,13 @@ wxIMPLEMENT_APP_NO_MAIN(GuiTestApp);
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Xvfb now and then refuses a connection for a moment while test programs
+    // start one after another (about one start in three hundred here). GTK is
+    // set up first, with a few tries, as the toolkit would set it up (leaving
+    // the locale alone); the toolkit then finds it ready.
+    gtk_disable_setlocale();
+    for (int attempt = 0; attempt < 20 && !gtk_init_check(&argc, &argv); ++attempt)
+        g_usleep(100 * 1000);
     if (!wxEntryStart(argc, argv)) {
         fprintf(stderr, "Cannot start the toolkit (is DISPLAY set?)\n");
         return 1;
