@@ -136,12 +136,12 @@ TEST_F(FATControllerCard, FatEntryFieldsAndSpeechWords)
     const Case cases[] = {{5, false}, {255, false}, {256, true}, {511, true}, {512, false},
                           {517, false}, {4357, true}, {4607, true}, {4608, false}};
     for (const Case& c : cases) {
-        CardIncidentSpec spec = userStart(1);
-        spec.eventGap = 12;
-        spec.signalGap = 36;
-        spec.speechWord = c.speechWord;
+        CardIncidentSpec plan = userStart(1);
+        plan.eventGap = 12;
+        plan.signalGap = 36;
+        plan.speechWord = c.speechWord;
         // The entry holds 2000, 13700 and the speech word.
-        ASSERT_EQ(fc->fillCRIncidentList(make({spec})), 0) << c.speechWord;
+        ASSERT_EQ(fc->fillCRIncidentList(make({plan})), 0) << c.speechWord;
         ASSERT_EQ(fc->getList().size(), 1u);
         const IncidentItem& item = fc->getList()[0];
         EXPECT_EQ(item.getEvtSector(), 12);
@@ -156,7 +156,7 @@ TEST_F(FATControllerCard, AutomaticStartVerdicts)
 {
     struct Case {
         const char* what;
-        CardIncidentSpec spec;
+        CardIncidentSpec plan;
         bool passed;
     };
     const Case cases[] = {
@@ -174,7 +174,7 @@ TEST_F(FATControllerCard, AutomaticStartVerdicts)
         {"record 1, prompt 18", autoStart(1, 1, {18}), true},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(fc->fillCRIncidentList(make({c.spec, userStart(2)})), 0) << c.what;
+        ASSERT_EQ(fc->fillCRIncidentList(make({c.plan, userStart(2)})), 0) << c.what;
         ASSERT_EQ(fc->getList().size(), 2u) << c.what;
         EXPECT_TRUE(fc->getList()[0].getIsAutoStart()) << c.what;
         EXPECT_EQ(fc->getList()[0].getAutoStartResult(), c.passed) << c.what;
@@ -211,9 +211,9 @@ TEST_F(FATControllerCard, TableSpanningBlocks)
 {
     // 55 entries: the last block holds 50, the one before it 5 more.
     CardOptions o;
-    CardIncidentSpec spec = userStart(1);
-    spec.eventGap = 60;
-    o.incidents = {spec};
+    CardIncidentSpec plan = userStart(1);
+    plan.eventGap = 60;
+    o.incidents = {plan};
     for (uint32_t i = 0; i < 55; ++i)
         o.fat.push_back({1988 + i, 13664, uint16_t(4608 + i)});
     ASSERT_EQ(fc->fillCRIncidentList(make(o)), 0);

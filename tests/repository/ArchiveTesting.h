@@ -163,10 +163,10 @@ inline bool makeArchives(const std::vector<std::pair<wxString, std::string>>& ar
 {
     std::string arguments;
     for (const auto& a : archives) {
-        const wxString spec = a.first + ".json";
-        if (!writeFile(spec, a.second))
+        const wxString plan = a.first + ".json";
+        if (!writeFile(plan, a.second))
             return false;
-        arguments += " " + shellQuoted(spec) + " " + shellQuoted(a.first);
+        arguments += " " + shellQuoted(plan) + " " + shellQuoted(a.first);
     }
     int status = -1;
     run(std::string(CORDA_PYTHON3) + " " + CORDA_MAKE_ARCHIVE + arguments, &status);

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Makes a ZIP archive for the archive tests from a JSON description, with
 Python's zipfile, so that the archives the importer reads are not made by the
-code under test. Usage: make_archive.py SPEC.json OUT.zip
+code under test. Usage: make_archive.py DESCRIPTION.json OUT.zip
 
-SPEC: {"entries": [ENTRY, ...], "overlap": OVERLAP (optional)}
+DESCRIPTION: {"entries": [ENTRY, ...], "overlap": OVERLAP (optional)}
 ENTRY: {"name": text,                      the name as stored, anything goes
         one of "file": path | "text": text | "hex": hex | "zeros": n,
         "stored": bool (default deflated), "level": 0..9,
@@ -47,11 +47,11 @@ def central_records(blob):
 def make(spec_path, out):
     warnings.simplefilter("ignore")  # duplicate names are made on purpose
     with open(spec_path, encoding="utf-8") as f:
-        spec = json.load(f)
+        description = json.load(f)
     lies = {}
     flags = {}
     with zipfile.ZipFile(out, "w") as z:
-        for i, e in enumerate(spec["entries"]):
+        for i, e in enumerate(description["entries"]):
             info = zipfile.ZipInfo(e["name"], date_time=(2015, 3, 12, 9, 30, 0))
             info.compress_type = zipfile.ZIP_STORED if e.get("stored") else zipfile.ZIP_DEFLATED
             if e.get("symlink"):
@@ -78,18 +78,18 @@ def make(spec_path, out):
         local = struct.unpack_from("<I", blob, pos + 42)[0]
         for at in (pos + 8, local + 6):
             struct.pack_into("<H", blob, at, struct.unpack_from("<H", blob, at)[0] | bits)
-    if "overlap" in spec:
+    if "overlap" in description:
         first_pos, first_len = records[0]
         first = bytes(blob[first_pos:first_pos + first_len])
         old_name_len = struct.unpack_from("<H", first, 28)[0]
         added = b""
-        for name in spec["overlap"]["names"]:
+        for name in description["overlap"]["names"]:
             raw = name.encode("utf-8")
             rec = bytearray(first[:46]) + raw + first[46 + old_name_len:]
             struct.pack_into("<H", rec, 28, len(raw))
             added += bytes(rec)
         directory = bytes(blob[offset:end]) + added
-        count = len(records) + len(spec["overlap"]["names"])
+        count = len(records) + len(description["overlap"]["names"])
         tail = bytearray(blob[end:])
         struct.pack_into("<HHI", tail, 8, count, count, len(directory))
         blob = blob[:offset] + directory + tail

@@ -123,11 +123,11 @@ bool CardSynthesizer::build(std::string& error)
     std::string serial = m_options.serial;
     serial.resize(8, '0');
     for (size_t n = 0; n < wanted.size(); ++n) {
-        const CardIncidentSpec& spec = wanted[n];
+        const CardIncidentSpec& plan = wanted[n];
         MemorySynthesizer synth(codes, 2, m_options.seed + uint32_t(n));
         std::vector<unsigned char> image;
         std::array<unsigned char, 6> rtc{};
-        const std::vector<PadIncidentLayout> made = synth.build({spec.incident}, serial, image, rtc);
+        const std::vector<PadIncidentLayout> made = synth.build({plan.incident}, serial, image, rtc);
         if (made.empty()) {
             error = "incident " + std::to_string(n + 1) + " is too long for the card maker";
             return false;
@@ -139,10 +139,10 @@ bool CardSynthesizer::build(std::string& error)
 
         CardIncidentLayout L;
         L.pad = pad;
-        L.eventStartSector = int(m_events.size() / SECTOR) + std::max(spec.eventGap, 0);
-        L.signalStartSector = int(m_signal.size() / SECTOR) + std::max(spec.signalGap, 0);
-        L.speechWord = spec.speechWord >= 0 ? spec.speechWord
-                                            : (spec.incident.autoStart ? 256 + int(n % 256) : 4608 + int(n));
+        L.eventStartSector = int(m_events.size() / SECTOR) + std::max(plan.eventGap, 0);
+        L.signalStartSector = int(m_signal.size() / SECTOR) + std::max(plan.signalGap, 0);
+        L.speechWord = plan.speechWord >= 0 ? plan.speechWord
+                                            : (plan.incident.autoStart ? 256 + int(n % 256) : 4608 + int(n));
 
         // The start-up block names the data.dat sector.
         std::vector<Raw> first = records(sectors[0]);
@@ -152,31 +152,31 @@ bool CardSynthesizer::build(std::string& error)
         setRecords(sectors[0], first);
 
         // An automatic start's verdict: the self-test record and the prompts.
-        if (spec.incident.autoStart && sectors.size() > 1) {
+        if (plan.incident.autoStart && sectors.size() > 1) {
             std::vector<Raw> second = records(sectors[1]);
             const int32_t t = second.empty() ? 0 : static_cast<int32_t>((uint32_t(second[0][6]) << 24) |
                                                                          (uint32_t(second[0][7]) << 16) |
                                                                          (uint32_t(second[0][8]) << 8) | second[0][9]);
             std::vector<Raw> edited;
             for (const Raw& r : second) {
-                if (codeOf(r) == codes.basicSelfTestPassed && spec.selfTestParam != -2) {
-                    if (spec.selfTestParam != -1)
-                        edited.push_back(makeRecord(codeOf(r), spec.selfTestParam, t));
+                if (codeOf(r) == codes.basicSelfTestPassed && plan.selfTestParam != -2) {
+                    if (plan.selfTestParam != -1)
+                        edited.push_back(makeRecord(codeOf(r), plan.selfTestParam, t));
                     continue;
                 }
-                if (codeOf(r) == spkPlay && !spec.prompts.empty() && (paramOf(r) == 54 || paramOf(r) == 51))
+                if (codeOf(r) == spkPlay && !plan.prompts.empty() && (paramOf(r) == 54 || paramOf(r) == 51))
                     continue;
                 edited.push_back(r);
             }
             if (spkPlay >= 0)
-                for (size_t k = 0; k < spec.prompts.size(); ++k)
-                    edited.insert(edited.begin() + long(k), makeRecord(spkPlay, spec.prompts[k], t));
+                for (size_t k = 0; k < plan.prompts.size(); ++k)
+                    edited.insert(edited.begin() + long(k), makeRecord(spkPlay, plan.prompts[k], t));
             setRecords(sectors[1], edited);
         }
 
         // The end of the voice recording closes the incident.
         if (endSpeech >= 0) {
-            const double at = spec.speechEndSeconds >= 0 ? spec.speechEndSeconds : pad.seconds;
+            const double at = plan.speechEndSeconds >= 0 ? plan.speechEndSeconds : pad.seconds;
             const Raw rec = makeRecord(endSpeech, L.speechWord, static_cast<int32_t>(std::lround(at * 170.66)));
             std::vector<Raw> last = records(sectors.back());
             if (last.size() >= size_t(RECORDS)) {

@@ -16,7 +16,7 @@ const char* USAGE =
     "usage: corda-cardsim --dir DIR [options]\n"
     "  --dir DIR               folder to write config.dat, events.dat and data.dat into\n"
     "  --demo                  the demo incidents (the default when no --incident is given)\n"
-    "  --incident SPEC         repeatable: YYYY-MM-DDTHH:MM:SS[,auto][,failed][,seconds=S][,speech=W]\n"
+    "  --incident INCIDENT         repeatable: YYYY-MM-DDTHH:MM:SS[,auto][,failed][,seconds=S][,speech=W]\n"
     "                          [,selftest=N][,prompts=A/B/...][,speech-end=S][,event-gap=N][,signal-gap=N]\n"
     "  --seed N                seed of the synthetic signals (default 1)\n"
     "  --catalogue FILE        veyoptions.conf giving the event codes (default: searched for)\n"
