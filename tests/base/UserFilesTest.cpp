@@ -10,29 +10,10 @@
 #include <wx/filename.h>
 
 #include "AtomicFile.h"
+#include "FileModes.h"
 #include "TestWorkDir.h"
 #include "UserFiles.h"
 #include "WithoutWriteAccess.h"
-
-namespace {
-
-mode_t ModeOf(const wxString& path)
-{
-    struct stat st;
-    return ::lstat(path.fn_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
-
-// A permissive umask for the test's lifetime, as some desktops set it.
-class PermissiveUmask {
-public:
-    PermissiveUmask() : m_old(::umask(0)) {}
-    ~PermissiveUmask() { ::umask(m_old); }
-
-private:
-    mode_t m_old;
-};
-
-} // namespace
 
 // Even with umask 0, what the program creates for the user is the user's only.
 TEST(UserFiles, PrivateModesWhateverTheUmask)

@@ -8,9 +8,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/dir.h>
@@ -39,6 +44,28 @@ using Frame = wxCordaMainFrm;
 
 // A message box whose caption (and text, when given) is checked before it is
 // answered with OK.
+// Sends one line to the emulator's control socket and returns its answer,
+// as `echo unplug | socat - UNIX-CONNECT:PATH.ctl` would.
+inline std::string control(const std::string& ctlPath, const std::string& line)
+{
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, ctlPath.c_str(), sizeof addr.sun_path - 1);
+    std::string answer;
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        const std::string text = line + "\n";
+        if (::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size())) {
+            char c;
+            while (::recv(fd, &c, 1, 0) == 1 && c != '\n')
+                answer += c;
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return answer;
+}
+
 class ExpectBox : public wxExpectModalBase<wxGenericMessageDialog> {
 public:
     explicit ExpectBox(const wxString& caption, const wxString& text = wxString())

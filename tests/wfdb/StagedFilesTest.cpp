@@ -1,30 +1,12 @@
 // Files put in place by StagedFiles (a saved or imported record) are the
 // user's only, whatever the umask: they hold patients' recordings.
 
+#include "FileModes.h"
 #include "StagedFiles.h"
 #include "TestWorkDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-namespace {
-
-unsigned ModeOf(const wxString& path)
-{
-    struct stat st;
-    return ::lstat(path.fn_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
-
-class PermissiveUmask {
-public:
-    PermissiveUmask() : m_old(::umask(0)) {}
-    ~PermissiveUmask() { ::umask(m_old); }
-
-private:
-    mode_t m_old;
-};
-
-} // namespace
 
 TEST(StagedFiles, PrivateModeWhateverTheUmask)
 {
