@@ -52,6 +52,12 @@ public:
     FATController& operator=(const FATController&) = delete;
 
     const ArrayOfIncidentItems& getList() const { return myFATArray; }
+    // Gives every listed incident the battery (PDU) serial number.
+    void setBatSerNo(const wxString& batSerNo)
+    {
+        for (IncidentItem& item : myFATArray)
+            item.setBatSerNo(batSerNo);
+    }
 
     // Lists the incidents of the card in folder drive. 0 on success,
     // NO_INCIDENTS, CARD_FILE_MISSING (or a missing mnemonic), TABLE_MISMATCH

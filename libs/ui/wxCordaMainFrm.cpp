@@ -19,6 +19,7 @@
 #include "CordaArtProvider.h"
 #include "CordaMessageBox.h"
 #include "DeviceChangeMonitor.h"
+#include "FATController.h"
 #include "GuiServices.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
@@ -38,7 +39,9 @@ wxBEGIN_EVENT_TABLE(wxCordaMainFrm, wxFrame)
     EVT_BUTTON(ID_Open_ManagedEvents_Button, wxCordaMainFrm::switchToPane)
     EVT_BUTTON(ID_Settings_PAD_Button, wxCordaMainFrm::switchToPane)
     EVT_BUTTON(ID_Diagnostic_Button, wxCordaMainFrm::switchToPane)
-    EVT_BUTTON(ID_Download_PDU_Button, wxCordaMainFrm::switchToPane)
+    EVT_BUTTON(ID_PDU_Button, wxCordaMainFrm::OnPDUClick)
+    EVT_BUTTON(ID_Download_PDU_Button, wxCordaMainFrm::OnPDUDownloadClick)
+    EVT_BUTTON(ID_Settings_PDU_Button, wxCordaMainFrm::OnPDUConfigClick)
     EVT_BUTTON(ID_Download_Button, wxCordaMainFrm::OnPADDownloadClick)
     EVT_BUTTON(ID_View_Download_Button, wxCordaMainFrm::OnViewDownloadClick)
     EVT_BUTTON(ID_Erase_Button, wxCordaMainFrm::OnEraseClick)
@@ -100,6 +103,7 @@ wxCordaMainFrm::~wxCordaMainFrm()
     KVLPAD::CleanUp();
     mp_cacheDB.reset();
     mp_pc.reset();
+    mp_fc.reset();
     mp_eventlist.reset();
     mp_padConnection.reset();
     if (mp_incidentList)
@@ -178,6 +182,7 @@ bool wxCordaMainFrm::buildEventList()
         wxLogError("The event catalogue holds no event entry");
     if (mp_eventlist->didInitialise() && mp_eventlist->hasEventEntries()) {
         mp_pc = std::make_unique<PADController>(mp_padConnection.get(), *mp_eventlist);
+        mp_fc = std::make_unique<FATController>(*mp_eventlist);
         mp_cacheDB = std::make_unique<IncidentCacheReader>();
         return true;
     }

@@ -12,6 +12,7 @@
 //   wxCordaMainFrmArchive.cpp   saved records page: export and import
 //   wxCordaMainFrmSettings.cpp  application settings
 //   wxCordaMainFrmMaintenance.cpp  PAD maintenance: the PAD's clock
+//   wxCordaMainFrmCard.cpp      PDU memory card: finding it, listing, configuration
 
 #include <memory>
 #include <stdexcept>
@@ -33,6 +34,7 @@ class wxProgressDialog;
 class wxStaticText;
 
 class DeviceChangeMonitor;
+class FATController;
 class FSTCanvas;
 class Incident;
 class IncidentItem;
@@ -183,6 +185,20 @@ public:
     // Application settings.
     void OnPassClick(wxCommandEvent& event);
 
+    // PDU memory card: the PDU button, "PDU Data" and "PDU Settings".
+    void OnPDUClick(wxCommandEvent& event);
+    void OnPDUDownloadClick(wxCommandEvent& event);
+    void OnPDUConfigClick(wxCommandEvent& event);
+    // Finds the card into m_CRDriveStr; tells the user when there is none.
+    bool findCRDrive();
+    // The PDU serial (two digits, "P", eight digits) in config.dat's identity block.
+    bool findPDUSerialNumber(const unsigned char* block, size_t length, wxString& serial) const;
+    // Months of battery use for a PDU made on that day, today; 66 once the
+    // card's log shows that pads were attached.
+    int getBatteryUsageMonths(int day, int month, int year);
+    FATController* getCardController() const { return mp_fc.get(); }
+    const wxString& getCardDrive() const { return m_CRDriveStr; }
+
     // PAD maintenance: "Manage PAD Clock".
     void OnPADTimeClick(wxCommandEvent& event);
 
@@ -231,6 +247,7 @@ private:
     wxColour m_DARK_GREEN;
     std::unique_ptr<KVLPAD> mp_padConnection;
     std::unique_ptr<PADController> mp_pc;
+    std::unique_ptr<FATController> mp_fc;
     std::unique_ptr<VeyEventConfig> mp_eventlist;
     std::unique_ptr<IncidentCacheReader> mp_cacheDB;
     wxProgressDialog* mp_eraseProg = nullptr;

@@ -16,6 +16,7 @@
 
 #include "AtomicFile.h"
 #include "CordaMessageBox.h"
+#include "FATController.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "IncidentItem.h"
@@ -156,20 +157,29 @@ void wxCordaMainFrm::OnViewActivated(wxListEvent& event)
 
 void wxCordaMainFrm::retrieveAndView(int index)
 {
-    if (mi_currentPage != downloadPAD || !mp_pc || !mp_eventlist || !mp_cacheDB)
+    const bool card = mi_currentPage == downloadPDU;
+    if ((mi_currentPage != downloadPAD && !card) || !mp_eventlist || !mp_cacheDB)
         return;
-    const ArrayOfIncidentItems& list = mp_pc->getList();
+    if (card ? !mp_fc : !mp_pc)
+        return;
+    const ArrayOfIncidentItems& list = card ? mp_fc->getList() : mp_pc->getList();
     if (index < 0 || size_t(index) >= list.size())
         return;
     const IncidentItem item = list[size_t(index)];
     const wxString recordName = item.getSerNumDateTimeRecordName();
     auto incident = std::make_unique<Incident>(*mp_eventlist, recordName);
-    if (mp_pc->fillIncident(*incident, index) < 0) {
+    const int filled = card ? mp_fc->fillCRIncident(*incident, index, m_CRDriveStr) : mp_pc->fillIncident(*incident, index);
+    if (filled < 0) {
+        wxLogError("Incident %d could not be read (result %d)", index + 1, filled);
         showGenericCommsError();
         return;
     }
+    if (card && filled == FATController::CANCELLED)
+        return;
     incident->filterEcgData();
     incident->fillEventList();
+    if (card)
+        incident->convertAudioData();
 
     const wxDateTime start = localStart(item);
     const wxString dateText = start.IsValid() ? start.Format("%d %b %Y ") + start.Format("%X") + start.Format(" %Z")

@@ -141,9 +141,7 @@ void wxCordaMainFrm::createCordaGUIControls()
     prefsRow->Add(prefs, 0, wxALL, 5);
     mp_mainPageSizer->Add(prefsRow, 0, wxEXPAND);
     addButtonRow(mp_mainPageSizer, ID_PAD_Button, "pad32", true, _("veyrant PAD"));
-    // Reading a PDU memory card arrives with the card extractor; until then
-    // its button is shown disabled.
-    addButtonRow(mp_mainPageSizer, ID_PDU_Button, "PDU32", false, _("veyrant PDU"))->Disable();
+    addButtonRow(mp_mainPageSizer, ID_PDU_Button, "PDU32", false, _("veyrant PDU"));
     addButtonRow(mp_mainPageSizer, ID_Open_ManagedEvents_Button, "Nsr", true, _("Manage Saved Events"));
     addButtonRow(mp_mainPageSizer, ID_Exit_Button, "ExitDoor32", false, _("Exit Corda ZOR"));
 
@@ -156,7 +154,7 @@ void wxCordaMainFrm::createCordaGUIControls()
     // PDU page (8).
     mp_pduPageSizer = new wxBoxSizer(wxVERTICAL);
     addButtonRow(mp_pduPageSizer, ID_Download_PDU_Button, "download", false, _("PDU Data"));
-    addButtonRow(mp_pduPageSizer, ID_Settings_PDU_Button, "settings", true, _("PDU Settings"))->Disable();
+    addButtonRow(mp_pduPageSizer, ID_Settings_PDU_Button, "settings", true, _("PDU Settings"));
     addButtonRow(mp_pduPageSizer, ID_Back_PDU_Button, "Back32", false, _("Back"));
 
     // Device event list page (2 and 9).

@@ -80,7 +80,6 @@ TEST_F(MainWindow, PageTreeAndBackRules)
         {Frame::mainPage, Frame::ID_Open_ManagedEvents_Button, Frame::openManagedEvents},
         {Frame::PADMain, Frame::ID_Settings_PAD_Button, Frame::settingsPAD},
         {Frame::settingsPAD, Frame::ID_Diagnostic_Button, Frame::diagPAD},
-        {Frame::PDUMain, Frame::ID_Download_PDU_Button, Frame::downloadPDU},
         // back
         {Frame::PADMain, Frame::ID_Back_PAD_Button, Frame::mainPage},
         {Frame::PDUMain, Frame::ID_Back_PDU_Button, Frame::mainPage},
