@@ -26,11 +26,13 @@
 #include <wx/textctrl.h>
 
 #include "CacheDBLineEntry.h"
+#include "CardSynthesizer.h"
 #include "CordaMessageBox.h"
 #include "DemoRecords.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "PADController.h"
+#include "PDUConfigDlg.h"
 #include "NewRecordDlg.h"
 #include "PadDemo.h"
 #include "PadSimServer.h"
@@ -100,6 +102,16 @@ public:
         m_pad = std::make_unique<PadSimServer>((m_work + "/pad.sock").ToStdString(), options);
         if (m_pad->start())
             wxSetEnv("CORDA_PAD_LINK", "unix:" + m_work + "/pad.sock");
+        // The demo memory card, as tools/run makes it.
+        CardOptions card;
+        card.demo = true;
+        card.cataloguePath = options.cataloguePath;
+        CardSynthesizer cardMaker(card);
+        std::string error;
+        if (cardMaker.build(error) && cardMaker.write((m_work + "/card").ToStdString(), error))
+            wxSetEnv("CORDA_CARD_ROOTS", m_work + "/card");
+        else
+            fprintf(stderr, "corda-screenshots: demo card: %s\n", error.c_str());
 
         wxInitAllImageHandlers();
         wxString prefix = wxCordaMainFrmApp::localePrefix(m_locale, wxCordaMainFrmApp::setUpLanguage(m_locale));
@@ -151,6 +163,7 @@ private:
             frame->getOpenSavedList()->Select(0);
         capture(frame, "page5-saved-records-demo");
         dialogs(frame);
+        pduShots(frame);
         traceDialog(frame);
         savedRecordTrace(frame);
 
@@ -223,6 +236,72 @@ private:
         progress.Update(70);
         frame->SetStatusText(wxString::Format(_("%d sec remaining"), 11), 1);
         capture(&progress, "dialog-erase-progress");
+    }
+
+    // The PDU Configuration view as "PDU Settings" opens it on the demo card.
+    class PduConfigShot : public wxModalDialogHook {
+    public:
+        explicit PduConfigShot(ShotsApp& app) : m_app(app) {}
+
+    protected:
+        int Enter(wxDialog* dialog) override
+        {
+            if (!dynamic_cast<PDUConfigDlg*>(dialog))
+                return wxID_NONE;
+            dialog->Show();
+            Shots::settle(200);
+            m_app.capture(dialog, "dialog-pdu-config");
+            dialog->Hide();
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+
+    private:
+        ShotsApp& m_app;
+    };
+
+    // The PDU pages on the demo card: the card's incident list and its
+    // configuration; the configuration of a younger PDU; no card found.
+    void pduShots(wxCordaMainFrm* frame)
+    {
+        frame->switchToPane(wxCordaMainFrm::mainPage);
+        for (int id : {wxCordaMainFrm::ID_PDU_Button, wxCordaMainFrm::ID_Download_PDU_Button}) {
+            wxCommandEvent click(wxEVT_BUTTON, id);
+            frame->ProcessWindowEvent(click);
+        }
+        if (frame->getCurrentPage() != wxCordaMainFrm::downloadPDU) {
+            m_failed = true;
+            return;
+        }
+        if (frame->getIncidentList()->GetItemCount() > 0)
+            frame->getIncidentList()->Select(0);
+        capture(frame, "page9-pdu-incidents-demo");
+        frame->switchToPane(wxCordaMainFrm::PDUMain);
+        PduConfigShot hook(*this);
+        hook.Register();
+        wxCommandEvent settings(wxEVT_BUTTON, wxCordaMainFrm::ID_Settings_PDU_Button);
+        frame->ProcessWindowEvent(settings);
+        hook.Unregister();
+
+        auto* young = new PDUConfigDlg(frame);
+        young->setLanguage(6);
+        young->setSpeakerVolume(2);
+        young->setMetronome(true);
+        young->setCPRDuration(120);
+        young->setCPRRate(100);
+        young->setBatteryCapacity((66 - 8) / 60.0, 0);
+        young->setSerialNumber("12P34567890");
+        young->setSoftwareVer(3, 1, 4);
+        young->setExpiryDate(1, 12, 2029);
+        young->Show();
+        capture(young, "dialog-pdu-config-young");
+        young->Destroy();
+        auto* box = new ShownBox(frame, _("Cannot find Card.") + "\n" + _("Please check connections and try again"),
+                                 _("Card Reader"), wxOK | wxICON_WARNING);
+        box->Show();
+        capture(box, "box-no-card");
+        box->Destroy();
+        frame->switchToPane(wxCordaMainFrm::mainPage);
     }
 
     // The trace dialog that View opens on the first demo incident (saved as a
