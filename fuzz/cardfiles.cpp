@@ -4,11 +4,13 @@
 //   then        config.dat, events.dat, and the rest is data.dat
 // The three files are written into a scratch folder; the card is listed,
 // every incident found (at most 64) is read, and the pads and battery
-// evaluations run. The catalogue is the shipped English one.
+// evaluations run, and config.dat is decoded as the PDU Configuration view
+// does. The catalogue is the shipped English one.
 //   fuzz_cardfiles fuzz/corpus/cardfiles -max_len=65536
 
 #include "FATController.h"
 #include "Incident.h"
+#include "PDUConfig.h"
 #include "VeyEventConfig.h"
 
 #include <cstddef>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include <wx/log.h>
 
 namespace {
@@ -89,5 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     fc.SearchForPadsOn(drive);
     fc.getPercentageUsed(drive);
+    std::vector<unsigned char> config;
+    if (PDUConfig::readConfig(FATController::cardFile(drive, "config.dat"), config)) {
+        const PDUConfig::Fields f = PDUConfig::decode(config);
+        PDUConfig::softwareVersionText(f.swMajor, f.swMinor, f.swRelease);
+        PDUConfig::languageText(f.language);
+        if (f.madeMonth && f.madeYear) {
+            int month = 0, year = 0;
+            PDUConfig::expiryMonthYear(*f.madeMonth, *f.madeYear, month, year);
+            PDUConfig::expiryDateText(1, month, year);
+        }
+    }
     return 0;
 }
