@@ -3,6 +3,9 @@
 // and "PDU Settings" (the PDU Configuration view of the card's config.dat).
 #include "wxCordaMainFrm.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/datetime.h>
 #include <wx/log.h>
 
