@@ -1,5 +1,7 @@
 #include "DemoRecords.h"
 
+#include "AUWrite.h"
+#include "AtomicFile.h"
 #include "CacheDBLineEntry.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
@@ -10,6 +12,7 @@
 #include "VeyEventConfig.h"
 #include "WFDBWrapper.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,9 +24,9 @@
 #include <wx/utils.h>
 
 const DemoRecords::Seed DemoRecords::SEEDS[3] = {
-    {0, "", "Doe", "Jane", "14/07/1958", "DEMO-0001"},
-    {1, "", "Roe", "Richard", "03/11/1949", "DEMO-0002"},
-    {2, "DeviceCheck", "", "", "", ""},
+    {0, "", "Doe", "Jane", "14/07/1958", "DEMO-0001", true},
+    {1, "", "Roe", "Richard", "03/11/1949", "DEMO-0002", false},
+    {2, "DeviceCheck", "", "", "", "", false},
 };
 
 namespace {
@@ -55,6 +58,68 @@ private:
 };
 
 } // namespace
+
+std::vector<unsigned char> DemoRecords::voiceRecording(double seconds)
+{
+    // Rescuers' voices as a recording device hears them: phrases of a voiced
+    // sound (a 120-150 Hz pulse train through two vowel resonances) of 0.4 to
+    // 1.6 s, separated by pauses, over faint room noise. 8-bit unsigned
+    // samples at the recording rate, silence 128.
+    const double rate = AUWrite::AU_SAMPLE_RATE;
+    const size_t count = size_t(seconds * rate);
+    std::vector<unsigned char> samples(count, 128);
+    unsigned noise = 12345;
+    double y1 = 0, y2 = 0, z1 = 0, z2 = 0;
+    const double pi = std::acos(-1.0);
+    auto resonator = [&](double f, double bw, double& a1, double& a2) {
+        const double r = std::exp(-pi * bw / rate);
+        a1 = 2 * r * std::cos(2 * pi * f / rate);
+        a2 = -r * r;
+    };
+    size_t phraseEnd = 0, nextPhrase = size_t(0.5 * rate);
+    double pitch = 130, phase = 0, f1a1 = 0, f1a2 = 0, f2a1 = 0, f2a2 = 0;
+    int phrase = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i == nextPhrase) {
+            ++phrase;
+            const double length = 0.4 + 0.3 * (phrase * 7 % 5);
+            phraseEnd = i + size_t(length * rate);
+            nextPhrase = phraseEnd + size_t((0.6 + 0.4 * (phrase * 3 % 4)) * rate);
+            pitch = 120 + 8 * (phrase % 4);
+        }
+        noise = noise * 1103515245u + 12345u;
+        double v = (int((noise >> 16) & 0xFF) - 128) / 128.0 * 2.0;
+        if (i < phraseEnd) {
+            // The vowel changes every 0.15 s within a phrase.
+            static const double F1[] = {700, 400, 550, 300, 650};
+            static const double F2[] = {1200, 1900, 900, 2200, 1500};
+            const int vowel = int((i / size_t(0.15 * rate)) % 5);
+            resonator(F1[vowel], 90, f1a1, f1a2);
+            resonator(F2[vowel], 120, f2a1, f2a2);
+            phase += pitch / rate;
+            const double pulse = phase >= 1 ? (phase -= 1, 30.0) : 0.0;
+            const double a = f1a1 * y1 + f1a2 * y2 + pulse;
+            y2 = y1;
+            y1 = a;
+            const double b = f2a1 * z1 + f2a2 * z2 + pulse;
+            z2 = z1;
+            z1 = b;
+            v += 0.9 * a + 0.5 * b;
+        }
+        const long level = std::lround(128 + v);
+        samples[i] = static_cast<unsigned char>(level < 0 ? 0 : level > 255 ? 255 : level);
+    }
+    return samples;
+}
+
+bool DemoRecords::addVoiceRecording(const wxString& recordName)
+{
+    const std::vector<unsigned char> samples = voiceRecording(60.0);
+    std::vector<unsigned char> au;
+    const wxFileName target(WFDBWrapper::REPOSITORY, recordName + Incident::AUDIO_AU_EXT);
+    return AUWrite::encode(samples.data(), samples.size(), au) &&
+           AtomicFile::WriteWhole(target.GetFullPath(), au.data(), au.size());
+}
 
 bool DemoRecords::repositoryExists()
 {
@@ -117,6 +182,8 @@ DemoRecords::Result DemoRecords::seed(const wxString& catalogue, wxString& messa
                 const wxString name = item.getSerNumDateTimeRecordName();
                 Incident incident(codes, name);
                 if (extractor.fillIncident(incident, s.incident) < 0 || incident.saveToRepository(name) < 0)
+                    break;
+                if (s.withVoice && !addVoiceRecording(name))
                     break;
                 const wxString type = *s.type ? wxString(s.type) : IncidentCacheReader::defaultTypeName();
                 if (cache.getNextTypeNumber(type).empty())

@@ -10,6 +10,7 @@
 // directory already holds "Repository", "cache.db" or "cache.index" in any
 // form (file, folder or link, even a dangling one).
 
+#include <vector>
 #include <wx/string.h>
 
 namespace DemoRecords {
@@ -25,8 +26,18 @@ struct Seed {
     const char* forename;
     const char* dob;
     const char* id;
+    bool withVoice; // the record also gets a voice recording (R.au)
 };
 extern const Seed SEEDS[3];
+
+// A synthetic voice recording of the given length: voiced phrases and
+// pauses over faint noise, as unsigned 8-bit samples at AUWrite's rate. The
+// demo PAD's memory holds no recordings; this lets the player be tried.
+std::vector<unsigned char> voiceRecording(double seconds);
+
+// Writes the voice recording of the saved record recordName (R.au beside
+// its signal files). False when it could not be written.
+bool addVoiceRecording(const wxString& recordName);
 
 // True when the working directory holds any of the repository's names.
 bool repositoryExists();

@@ -46,6 +46,9 @@ TEST(DemoRecords, SeedsRecordsThatLoad)
         EXPECT_GE(incident.loadFromRepository(line.getName()), 0) << line.getName();
         EXPECT_GT(incident.ecgMemory().GetDataLen(), 0u);
         EXPECT_GT(incident.evtArray().size(), 0u);
+        // The first record carries the demo voice recording, the others none.
+        const bool voice = &line == &lines[0];
+        EXPECT_EQ(!incident.auCacheFileName().empty(), voice) << line.getName();
     }
     EXPECT_FALSE(wxFileName::DirExists("tmp-bins")) << "the download's temporary folder is removed";
 }
