@@ -383,13 +383,18 @@ TEST_F(PadDiagnostics, ChargeUpResults)
     EXPECT_EQ(statusText(0), "Test failed - Communications Error");
 }
 
-// Start without a PAD: the generic box, and nothing changes.
-TEST_F(PadDiagnostics, StartWithoutPad)
+// Without a PAD: "Run Diagnostic Tests" and Start show the generic box and
+// change nothing.
+TEST_F(PadDiagnostics, WithoutPad)
 {
     open(model(false, 1));
     ASSERT_EQ(control(ctl(), "unplug"), "ok");
     ASSERT_TRUE(runUntil([&] { return frame->getPadConnection() == nullptr; }));
+    frame->switchToPane(Frame::settingsPAD);
     bar->shown.clear();
+    wxTEST_DIALOG(click(Frame::ID_Diagnostic_Button),
+                  ExpectBox("Communications Error", "Check all connections and select option again"));
+    EXPECT_EQ(frame->getCurrentPage(), Frame::settingsPAD);
     wxTEST_DIALOG(click(Frame::ID_Start_Tests_Button),
                   ExpectBox("Communications Error", "Check all connections and select option again"));
     EXPECT_TRUE(bar->shown.empty());
