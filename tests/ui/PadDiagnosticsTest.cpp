@@ -200,8 +200,8 @@ TEST_F(PadDiagnostics, PicturesAndCountdownsPerModelAndLabel)
     }
 }
 
-// The key tests' verdicts: pressed, not pressed in time, and a PAD that
-// goes away while it waits for the key.
+// The key tests' verdicts when no key comes, and the seconds counted meanwhile
+// (a key pressed: PicturesAndCountdownsPerModelAndLabel).
 TEST_F(PadDiagnostics, KeyTestResults)
 {
     open(model(false, 1));
@@ -221,24 +221,10 @@ TEST_F(PadDiagnostics, KeyTestResults)
     EXPECT_EQ(ticks[0].first, "Push key now... 5 sec remaining");
     EXPECT_EQ(ticks[1].first, "Push key now... 4 sec remaining");
     EXPECT_EQ(ticks[2].first, "Push key now... 3 sec remaining");
-    frame->setDiagnosticTickMs(2);
-
-    // Unplugged while waiting for the key: the generic box at once.
-    bar->onText = [this](int field, const wxString& text) {
-        if (field == 1 && text == "5 sec remaining...") {
-            EXPECT_EQ(control(ctl(), "unplug"), "ok");
-        }
-    };
-    wxTEST_DIALOG(run("Shock key operation"),
-                  ExpectBox("Communications Error", "Check all connections and select option again"));
-    bar->onText = nullptr;
-    EXPECT_EQ(statusText(0), "Test failed - Communications Error");
-    EXPECT_EQ(statusText(1), "Check all connections and try again");
 }
 
-// Indicator tests: a fault the PAD reports, and a PAD unplugged during the
-// countdown, after which nothing runs on and the next plug-in works.
-TEST_F(PadDiagnostics, FaultsAndUnplugDuringCountdown)
+// Indicator tests: a fault the PAD reports.
+TEST_F(PadDiagnostics, DeviceFault)
 {
     open(model(false, 0));
     ASSERT_EQ(control(ctl(), "verdict 0"), "ok");
@@ -252,33 +238,9 @@ TEST_F(PadDiagnostics, FaultsAndUnplugDuringCountdown)
     run("All LED icons");
     EXPECT_EQ(statusText(0), "Test failed");
     EXPECT_TRUE(bar->field1("sec remaining").empty());
-
-    bar->onText = [this](int field, const wxString& text) {
-        if (field == 1 && text == "3 sec remaining") {
-            EXPECT_EQ(control(ctl(), "unplug"), "ok");
-        }
-    };
-    wxTEST_DIALOG(run("Pads icon"), ExpectBox("Communications Error", TimeDlg::CommsErrorMessage()));
-    bar->onText = nullptr;
-    EXPECT_EQ(statusText(0), "Test failed - Communications Error");
-    EXPECT_EQ(statusText(1), "Check all connections and try again");
-    EXPECT_EQ(bar->field1("sec remaining").back().first, "3 sec remaining");
-    EXPECT_TRUE(logText().Contains("Error: Communications failed during test."));
-    EXPECT_EQ(frame->getTestsCanvas()->GetCurrentImage(), FSTCanvas::LED_NONE_IMG);
-
-    // The link is dropped once the test is over; a PAD plugged in again is
-    // linked and tested as before.
-    ASSERT_TRUE(runUntil([&] { return frame->getPadConnection() == nullptr; }));
-    EXPECT_EQ(frame->getCurrentPage(), Frame::mainPage);
-    ASSERT_EQ(control(ctl(), "replug"), "ok");
-    ASSERT_TRUE(runUntil([&] { return frame->getPadConnection() != nullptr; }));
-    openPage();
-    run("Stand clear icon");
-    EXPECT_EQ(statusText(0), "Test finished");
-    EXPECT_EQ(bar->field1("sec remaining").size(), 5u);
 }
 
-// The charge-up test: every way it ends.
+// The charge-up test: every way it ends with the PAD in place.
 TEST_F(PadDiagnostics, ChargeUpResults)
 {
     PadSimOptions options = model(false, 1);
@@ -369,18 +331,90 @@ TEST_F(PadDiagnostics, ChargeUpResults)
     wxTEST_DIALOG(run("Capacitor charge-up"), question("Warning", kWarning, wxID_OK),
                   ExpectBox("Test Passed", passed + "OK"));
     EXPECT_EQ(statusText(0), "Test finished");
-
-    // Unplugged while prompted for a battery.
-    ASSERT_EQ(control(ctl(), "battery 0"), "ok");
-    bar->onText = [this](int field, const wxString& text) {
-        if (field == 1 && text == "14 sec... Insert battery...") {
-            EXPECT_EQ(control(ctl(), "unplug"), "ok");
-        }
-    };
-    wxTEST_DIALOG(run("Capacitor charge-up"), question("Warning", kWarning, wxID_OK),
-                  ExpectBox("Communications Error", TimeDlg::CommsErrorMessage()));
     bar->onText = nullptr;
-    EXPECT_EQ(statusText(0), "Test failed - Communications Error");
+}
+
+// A PAD unplugged during any kind of test, countdown or wait ends the test
+// with the communications message; nothing of the test runs on, the link is
+// dropped once the test is over, and the PAD plugged in again is linked and
+// tested as before.
+TEST_F(PadDiagnostics, UnplugDuringEveryKindOfTest)
+{
+    const wxString generic = "Check all connections and select option again";
+    const struct {
+        const char* test;
+        const char* battery; // control line before the test, or null
+        const char* unplugAt; // status text on which the PAD goes
+        bool keyTest;         // the key tests give the generic box at once
+    } cases[] = {
+        {"Pads icon", nullptr, "3 sec remaining", false},
+        {"All LED icons", nullptr, "17 sec remaining", false},
+        {"CPR icon", nullptr, "4 sec remaining", false}, // the CPR bar's pictures
+        {"Audible beep", nullptr, "..|..BEEP.....", false},
+        {"Shock key operation", nullptr, "5 sec remaining...", true},
+        {"On/Off key operation", nullptr, "Push key now... 5 sec remaining", true},
+        {"Capacitor charge-up", "battery 0", "14 sec... Insert battery...", false},
+        {"Capacitor charge-up", "battery 700", "Estimating 13 sec remaining", false},
+    };
+    PadSimOptions options = model(false, 1);
+    options.chargeMs = 1000;
+    open(options);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unplugAt);
+        if (c.battery)
+            ASSERT_EQ(control(ctl(), c.battery), "ok");
+        bar->onText = [&](int field, const wxString& text) {
+            if (field == 1 && text == c.unplugAt) {
+                EXPECT_EQ(control(ctl(), "unplug"), "ok");
+                // The system's notice may come first: the link stays while
+                // the test uses it.
+                frame->deviceNotice();
+                EXPECT_NE(frame->getPadConnection(), nullptr);
+                EXPECT_EQ(frame->getCurrentPage(), Frame::diagPAD);
+            }
+        };
+        const ExpectBox box("Communications Error", c.keyTest ? generic : TimeDlg::CommsErrorMessage());
+        if (wxString(c.test) == "Capacitor charge-up") {
+            wxTEST_DIALOG(run(c.test), question("Warning", kWarning, wxID_OK), box);
+        } else {
+            wxTEST_DIALOG(run(c.test), box);
+        }
+        bar->onText = nullptr;
+        EXPECT_EQ(statusText(0), "Test failed - Communications Error");
+        EXPECT_EQ(statusText(1), "Check all connections and try again");
+        EXPECT_EQ(frame->getTestsCanvas()->GetCurrentImage(), FSTCanvas::CPR_LED_NONE_IMG);
+
+        // Nothing of the test shows anything once it has ended.
+        const size_t ended = bar->shown.size();
+        ASSERT_TRUE(runUntil([&] { return frame->getPadConnection() == nullptr; }));
+        EXPECT_EQ(frame->getCurrentPage(), Frame::mainPage);
+        for (size_t i = ended; i < bar->shown.size(); ++i)
+            EXPECT_TRUE(bar->shown[i].text == "Welcome to Corda ZOR" || bar->shown[i].text.empty())
+                << bar->shown[i].text;
+        ASSERT_EQ(control(ctl(), "replug"), "ok");
+        ASSERT_TRUE(runUntil([&] { return frame->getPadConnection() != nullptr; }));
+        openPage();
+    }
+    EXPECT_TRUE(logText().Contains("Error: Communications failed during test."));
+    run("Stand clear icon");
+    EXPECT_EQ(statusText(0), "Test finished");
+    EXPECT_EQ(bar->field1("sec remaining").size(), 5u);
+}
+
+// A close request during a test ends the test at its next wait; the window
+// closes once the test is over.
+TEST_F(PadDiagnostics, CloseDuringTest)
+{
+    open(model(false, 1));
+    bar->onText = [&](int field, const wxString& text) {
+        if (field == 1 && text == "20 sec remaining")
+            frame->Close();
+    };
+    run("All LED icons");
+    EXPECT_FALSE(bar->field1("sec remaining").empty());
+    EXPECT_EQ(bar->field1("sec remaining").back().first, "20 sec remaining");
+    EXPECT_TRUE(wxPendingDelete.Member(frame));
+    EXPECT_TRUE(logText().Contains("Diagnostic test ended: the window is closing"));
 }
 
 // Without a PAD: "Run Diagnostic Tests" and Start show the generic box and
