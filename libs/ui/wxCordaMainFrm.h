@@ -13,6 +13,8 @@
 //   wxCordaMainFrmSettings.cpp  application settings
 //   wxCordaMainFrmMaintenance.cpp  PAD maintenance: the PAD's clock
 //   wxCordaMainFrmCard.cpp      PDU memory card: finding it, listing, configuration
+//   wxCordaMainFrmDiagnostics.cpp  diagnostics page: test table, icon, beep and key tests
+//   wxCordaMainFrmChargeTest.cpp   diagnostics page: the capacitor charge-up test
 
 #include <memory>
 #include <stdexcept>
@@ -26,6 +28,7 @@ class wxBitmapBundle;
 class wxBoxSizer;
 class wxSizer;
 class wxComboBox;
+class wxEventLoopBase;
 class wxImageList;
 class wxListEvent;
 class wxListView;
@@ -54,6 +57,25 @@ class wxCordaMainFrm : public wxFrame {
 public:
     // Diagnostic test results.
     enum { BATTERY_EMPTY = -99, INSERT_TIMEOUT = -98, CHARGE_ABORTED = -97, SUCCESS_NO_MSG = -96 };
+
+    // One row of the diagnostic test table: the text of the test list, the
+    // line shown in the status bar and the PAD's self-test number.
+    class TestDescriptor {
+    public:
+        TestDescriptor() = default;
+        TestDescriptor(const wxString& description, const wxString& details, int id)
+            : m_description(description), m_detailed(details), mi_testID(id)
+        {
+        }
+        int getID() const { return mi_testID; }
+        const wxString& getDescription() const { return m_description; }
+        const wxString& getDetails() const { return m_detailed; }
+
+    private:
+        wxString m_description;
+        wxString m_detailed;
+        int mi_testID = 0;
+    };
 
     // Page numbers.
     enum {
@@ -202,6 +224,25 @@ public:
     // PAD maintenance: "Manage PAD Clock".
     void OnPADTimeClick(wxCommandEvent& event);
 
+    // PAD diagnostics page.
+    void OnPADDiagnosticClick(wxCommandEvent& event);
+    void OnComboChange(wxCommandEvent& event);
+    void OnStartClick(wxCommandEvent& event);
+    void OnBeepTimer(wxTimerEvent& event);
+    void OnKeyTimer(wxTimerEvent& event);
+    void OnChargeTestTimer(wxTimerEvent& event);
+    void setupTestDescriptors();
+    void setupDiagnosticTests();
+    // Counts seconds down in status field 1 (offset + seconds ... offset + 1),
+    // checking the link before each; false when the PAD was lost.
+    bool doCountdownWithCommsCheck(int offset);
+    bool doCountdownWithCommsCheck2(int offset, int seconds);
+    const std::vector<TestDescriptor>& getTestDescriptors() const { return mp_testDescriptorArray; }
+    wxComboBox* getDiagnosticCombo() const { return mp_diagnosticCombo; }
+    // Every wait of the diagnostic tests is a number of ticks of this length
+    // (100 ms); tests and benchmarks may shorten it.
+    void setDiagnosticTickMs(int ms) { mi_diagTickMs = ms > 0 ? ms : 1; }
+
     // Accessors for the workflows and the tests.
     int getCurrentPage() const { return mi_currentPage; }
     bool isPadTestActive() const { return mb_padTestActive; }
@@ -242,6 +283,24 @@ private:
     void setPadConnection(std::unique_ptr<KVLPAD> link);
     // Writes the ZIP of Save All (one entry "log.bin") atomically.
     bool writeImageArchive(const wxString& image, const wxString& archive);
+    // Diagnostic tests.
+    void bindDiagnosticHandlers();
+    void OnCloseDuringTest(wxCloseEvent& event);
+    // Lets the GUI run for ticks diagnostic ticks without using the processor;
+    // false when the window is closing and the test should end.
+    bool diagnosticWait(int ticks);
+    void startTestTimer(int id, int periodTicks);
+    void stopTestTimer();
+    int runTest(int testID, bool newLabel);
+    int runIconTest(int testID, int offset, bool newLabel);
+    int runBeepTest();
+    int runKeyTest(int testID, bool newLabel);
+    int runChargeTest(bool newLabel);
+    // Status bar, log and message box for a finished test.
+    void reportTestResult(int rtn);
+    // The picture of an automatic-shock / newer-label / older-label choice.
+    int choosePicture(int autoShock, int newLabel, int other, bool isNewLabel) const;
+    bool padLinkGood();
 
     FILE* mp_err = nullptr; // owned by the log target
     wxColour m_DARK_GREEN;
@@ -273,6 +332,12 @@ private:
     int mi_maxW = 0;
     int mi_padLabelType = 0;
     int mi_padSpeechChip = 0;
+    std::vector<TestDescriptor> mp_testDescriptorArray;
+    int mi_diagTickMs = 100;
+    int mi_keyTestID = 0;
+    bool mb_closeAfterTest = false;
+    bool mb_commsErrorShown = false;
+    wxEventLoopBase* mp_diagWaitLoop = nullptr;
 
     wxPanel* mp_mainPanel = nullptr;
     wxBoxSizer* mp_mainSizer = nullptr;

@@ -41,6 +41,9 @@ void wxCordaMainFrm::deviceNotice()
 
 bool wxCordaMainFrm::isLinkInUse() const
 {
+    // A diagnostic test uses the link between its waits as well.
+    if (mb_padTestActive)
+        return true;
     if (mp_padConnection && mp_padConnection->isBusy())
         return true;
     for (wxWindow* window : wxTopLevelWindows) {

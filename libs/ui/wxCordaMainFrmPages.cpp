@@ -237,9 +237,7 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_testsCanv->Disable();
     mp_diagnosticsPageSizer->Add(mp_testsCanv, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     addButtonRow(mp_diagnosticsPageSizer, ID_Back_Diagnostic_Button, "Back32", false, _("Back"));
-    // The tests themselves arrive with the diagnostics work.
-    mp_diagnosticCombo->Disable();
-    mp_startTestButton->Disable();
+    bindDiagnosticHandlers();
 
     mp_mainSizer->Add(mp_logoSizer, 0, wxALL, 5);
 }

@@ -79,7 +79,7 @@ TEST_F(MainWindow, PageTreeAndBackRules)
         // forward
         {Frame::mainPage, Frame::ID_Open_ManagedEvents_Button, Frame::openManagedEvents},
         {Frame::PADMain, Frame::ID_Settings_PAD_Button, Frame::settingsPAD},
-        {Frame::settingsPAD, Frame::ID_Diagnostic_Button, Frame::diagPAD},
+        // (settings to diagnostics needs a PAD: PadDiagnosticsTest; PDU Data a card: PduWorkflowTest)
         // back
         {Frame::PADMain, Frame::ID_Back_PAD_Button, Frame::mainPage},
         {Frame::PDUMain, Frame::ID_Back_PDU_Button, Frame::mainPage},

@@ -33,6 +33,7 @@ PadDevice::PadDevice(const PadSimOptions& options)
     : m_options(options)
     , m_memoryMiB(options.memoryMiB == 2 ? 2 : 1)
     , m_battery(options.batteryReading)
+    , m_postCharge(options.postChargeReading)
     , m_faults(options.faults)
 {
     m_memory.assign(static_cast<size_t>(m_memoryMiB) * MIB, 0xFF);
@@ -211,6 +212,32 @@ int PadDevice::batteryReading() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_battery;
+}
+
+void PadDevice::setPostChargeReading(int reading)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_postCharge = reading;
+}
+
+int PadDevice::postChargeReading() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_postCharge;
+}
+
+void PadDevice::setNextVerdict(int verdict)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nextVerdict = verdict;
+}
+
+int PadDevice::takeNextVerdict()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int verdict = m_nextVerdict;
+    m_nextVerdict = -1;
+    return verdict;
 }
 
 void PadDevice::setFaults(const PadFaults& faults)

@@ -71,6 +71,10 @@ public:
     // Inserts a fresh battery: the battery reading jumps to insertedBatteryReading.
     void insertBattery();
     void setBatteryReading(int reading);
+    // The lowest battery reading of the last charge (GET_LAST_MIN_A2D_CMD).
+    void setPostChargeReading(int reading);
+    // The next self-test answers verdict instead of its own (-1: its own).
+    void setNextVerdict(int verdict);
     void setClockUtc(const PadDateTime& t);
     // Stops the clock where it stands (true) or lets it run on from there
     // (false). A held clock reads the same until it is set: for tests that
@@ -90,6 +94,9 @@ public:
     void eraseSpeechChip();
     void writeSpeechImage(std::vector<unsigned char> image);
     int batteryReading() const;
+    int postChargeReading() const;
+    // The verdict set for this self-test, consumed (-1 when none was set).
+    int takeNextVerdict();
     // Waits for a key press for at most timeoutMs (-1: until interrupted).
     // True when a press came (and consumes it).
     bool waitForKey(int timeoutMs);
@@ -124,6 +131,8 @@ private:
     bool m_clockHeld = false;
     std::time_t m_heldClock = 0;
     int m_battery;
+    int m_postCharge;
+    int m_nextVerdict = -1;
     PadFaults m_faults;
     std::atomic<int> m_eraseCount{0};
     std::atomic<int> m_speechEraseCount{0};

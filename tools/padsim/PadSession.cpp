@@ -238,7 +238,7 @@ bool PadSession::dispatch(const Frame& f)
     if (isOpcode(op, RUN_FULL_SELF_TEST_CMD))
         return selfTest();
     if (isOpcode(op, GET_BATTERY_VOLTS_CMD) || isOpcode(op, GET_LAST_MIN_A2D_CMD)) {
-        int v = isOpcode(op, GET_BATTERY_VOLTS_CMD) ? m_device.batteryReading() : o.postChargeReading;
+        int v = isOpcode(op, GET_BATTERY_VOLTS_CMD) ? m_device.batteryReading() : m_device.postChargeReading();
         unsigned char r[2] = {static_cast<unsigned char>((v >> 8) & 0xFF), static_cast<unsigned char>(v & 0xFF)};
         return sendAck() && reply(r, 2);
     }
@@ -351,6 +351,9 @@ bool PadSession::selfTest()
         verdict = static_cast<unsigned char>(~test); // no such test: a verdict that is never a pass
         break;
     }
+    int chosen = m_device.takeNextVerdict();
+    if (chosen >= 0)
+        verdict = static_cast<unsigned char>(chosen);
     return reply(&verdict, 1);
 }
 

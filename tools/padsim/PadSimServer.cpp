@@ -457,10 +457,28 @@ std::string PadSimServer::control(const std::string& rawLine)
         line.pop_back();
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
         line.erase(0, 1);
+    // "NAME N": a reading or verdict, 0-65535 (verdicts 0-255).
+    auto number = [&](const char* name, long max, long& n) {
+        const size_t len = std::strlen(name);
+        if (line.compare(0, len, name) != 0 || line.size() <= len + 1 || line[len] != ' ')
+            return false;
+        const std::string digits = line.substr(len + 1);
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        n = std::stol(digits);
+        return n <= max;
+    };
+    long n = 0;
     if (line == "key")
         pressKey();
     else if (line == "battery")
         m_device->insertBattery();
+    else if (number("battery", 65535, n))
+        m_device->setBatteryReading(int(n));
+    else if (number("post-charge", 65535, n))
+        m_device->setPostChargeReading(int(n));
+    else if (number("verdict", 255, n))
+        m_device->setNextVerdict(int(n));
     else if (line == "unplug")
         unplug();
     else if (line == "replug")

@@ -47,7 +47,8 @@ const char* USAGE =
     "                          unplug-during-speech-write, wrong-clock-echo, wrong-config-echo,\n"
     "                          erase-never-acked, speech-erase-fails, crc-mismatch, serial-ff,\n"
     "                          no-extended-serial, no-key-verdict, slow=MS, short, garbage, silent\n"
-    "Control: lines on stdin or on the socket PATH.ctl: key, battery, unplug, replug, cycle, quit\n";
+    "Control: lines on stdin or on the socket PATH.ctl: key, battery, battery N, post-charge N,\n"
+    "                          verdict N, unplug, replug, cycle, quit\n";
 
 // The local time of day with milliseconds, as the log lines start.
 std::string timeOfDay()

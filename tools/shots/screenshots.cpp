@@ -29,6 +29,7 @@
 #include "CardSynthesizer.h"
 #include "CordaMessageBox.h"
 #include "DemoRecords.h"
+#include "DiagnosticShots.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "PADController.h"
@@ -149,6 +150,8 @@ private:
             if (!Shots::capture(frame, m_out, p.name))
                 m_failed = true;
         }
+        if (!Shots::diagnostics(frame, m_pad.get(), m_out))
+            m_failed = true;
         // The incident list after "PAD Data" from the demo PAD.
         frame->switchToPane(wxCordaMainFrm::mainPage);
         for (int id : {wxCordaMainFrm::ID_PAD_Button, wxCordaMainFrm::ID_Download_Button}) {

@@ -3,14 +3,24 @@
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 #include <wx/intl.h>
+#include <wx/uilocale.h>
 
 bool MyStaticBitmap::systemIsRightToLeft()
 {
-    int lang = wxLocale::GetSystemLanguage();
-    if (lang == wxLANGUAGE_HEBREW)
-        return true;
-    const wxLanguageInfo* info = wxLocale::GetLanguageInfo(lang);
-    return info && info->CanonicalName.StartsWith("ar");
+    // The system's language as the toolkit knows it; where no locale of that
+    // language is installed the toolkit does not know it, and the language
+    // the user's environment asks for decides.
+    wxString name;
+    const int lang = wxLocale::GetSystemLanguage();
+    if (const wxLanguageInfo* info = lang > wxLANGUAGE_UNKNOWN ? wxLocale::GetLanguageInfo(lang) : nullptr)
+        name = info->CanonicalName;
+    if (name.empty()) {
+        const wxVector<wxString> preferred = wxUILocale::GetPreferredUILanguages();
+        if (!preferred.empty())
+            name = preferred[0];
+    }
+    const wxString code = name.BeforeFirst('_').BeforeFirst('-').BeforeFirst('.').BeforeFirst('@').Lower();
+    return code == "he" || code == "iw" || code == "ar";
 }
 
 MyStaticBitmap::MyStaticBitmap(wxWindow* parent, const wxBitmap& bitmap, wxWindowID id,

@@ -13,6 +13,9 @@ public:
 
     // True on systems whose language reads right to left (Hebrew, any Arabic).
     static bool systemIsRightToLeft();
+    // The bitmap as drawn: the scaled copy when a size was given, else the
+    // (possibly mirrored) copy.
+    const wxBitmap& GetShownBitmap() const { return p_scaled_bmp ? *p_scaled_bmp : *p_original_bmp; }
 
 private:
     void OnPaint(wxPaintEvent& event);

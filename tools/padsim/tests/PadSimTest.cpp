@@ -95,7 +95,8 @@ private:
 const std::vector<unsigned char> PING{0xCA, 0xCB, 0xCC, 0xCD}, SERIAL{0xAA, 0xAA, 0xBB, 0xBB},
     FAST{0xAD, 0xEE, 0xEE, 0xDA}, OLD{0xEE, 0x66, 0x66, 0xEE}, ERASE{0x66, 0xEE, 0xEE, 0x66},
     SET_TIME{0x99, 0x44, 0x44, 0x99}, GET_TIME{0x44, 0x99, 0x99, 0x44}, SELF_TEST{0x77, 0x77, 0x88, 0x88},
-    SPEECH_WRITE{0x33, 0xCC, 0x33, 0xCC}, SPEECH_ERASE{0xCC, 0xCC, 0xCC, 0xCC};
+    SPEECH_WRITE{0x33, 0xCC, 0x33, 0xCC}, SPEECH_ERASE{0xCC, 0xCC, 0xCC, 0xCC},
+    BATTERY{0xBB, 0xBA, 0xAB, 0xBB}, POST_CHARGE{0xDD, 0xDA, 0xAD, 0xDD};
 
 PadSimOptions quickOptions()
 {
@@ -400,6 +401,59 @@ TEST(PadSimServer, ReplyFaults)
         ASSERT_TRUE(server.waitAttached(false, 2000)); // a host closing counts as a port cycle
         ASSERT_TRUE(server.waitAttached(true, 3000));
     }
+}
+
+// What a person sets on the control socket for the diagnostic tests: the
+// battery and post-charge readings, and the verdict of the next self-test.
+TEST(PadSimServer, ReadingsAndVerdictsFromTheControlSocket)
+{
+    std::string path = tempSocket("readings");
+    PadSimServer server(path, quickOptions());
+    ASSERT_TRUE(server.start());
+    Host h(path);
+    ASSERT_TRUE(h.ok());
+    auto reading = [&h](const std::vector<unsigned char>& command) {
+        h.send(command);
+        if (!h.ack())
+            return -1;
+        auto r = h.read(2);
+        return r.size() == 2 ? (r[0] << 8) | r[1] : -1;
+    };
+    auto verdict = [&h](unsigned char test) {
+        h.send(SELF_TEST);
+        if (!h.ack())
+            return -1;
+        h.send({test});
+        auto r = h.read(1);
+        return r.size() == 1 ? int(r[0]) : -1;
+    };
+    Host ctl(server.controlPath());
+    ASSERT_TRUE(ctl.ok());
+    auto say = [&ctl](const std::string& line) {
+        ctl.text(line + "\n");
+        std::string answer;
+        for (;;) {
+            auto c = ctl.read(1, 1000);
+            if (c.empty() || c[0] == '\n')
+                return answer;
+            answer += char(c[0]);
+        }
+    };
+
+    EXPECT_EQ(reading(BATTERY), 700);
+    EXPECT_EQ(say("battery 0"), "ok"); // no battery
+    EXPECT_EQ(reading(BATTERY), 0);
+    EXPECT_EQ(say("battery"), "ok");   // a fresh one
+    EXPECT_EQ(reading(BATTERY), 720);
+    EXPECT_EQ(say("post-charge 400"), "ok");
+    EXPECT_EQ(reading(POST_CHARGE), 400);
+    // One self-test answers the verdict set, the next its own again.
+    EXPECT_EQ(say("verdict 0"), "ok");
+    EXPECT_EQ(verdict(2), 0);
+    EXPECT_EQ(verdict(2), 2);
+    for (const char* wrong : {"battery 65536", "battery -1", "battery x", "verdict 256", "post-charge"})
+        EXPECT_EQ(say(wrong), std::string("error unknown command: ") + wrong) << wrong;
+    EXPECT_EQ(reading(BATTERY), 720);
 }
 
 // Unplug removes PATH and drops the host; replug brings it back; the control
