@@ -34,6 +34,7 @@
 #include "NewRecordDlg.h"
 #include "PadDemo.h"
 #include "PadSimServer.h"
+#include "NS_Prompts.h"
 #include "PasswordDlg.h"
 #include "PasswordProtectionDlg.h"
 #include "STDCordaDialog.h"
@@ -205,7 +206,7 @@ private:
         // The PAD clock, as "Check/Set PAD Time" opens it on the demo PAD.
         if (frame->getPadConnection())
             shot(new TimeDlg(frame->getPadConnection(), frame), "dialog-pad-clock");
-        shot(new ShownBox(frame, TimeDlg::CommsErrorMessage(), _("Communications Error"), wxOK | wxICON_ERROR),
+        shot(new ShownBox(frame, NS_Prompts::comms_error(), _("Communications Error"), wxOK | wxICON_ERROR),
              "box-pad-clock-comms-error");
         shot(new ShownBox(frame,
                           _("The erase action was interrupted and is incomplete.") + "\n\n" +
