@@ -12,6 +12,7 @@
 //   wxCordaMainFrmArchive.cpp   saved records page: export and import
 //   wxCordaMainFrmSettings.cpp  application settings
 //   wxCordaMainFrmMaintenance.cpp  PAD maintenance: the PAD's clock
+//   wxCordaMainFrmPADSettings.cpp  PAD maintenance: the PAD's settings
 
 #include <memory>
 #include <stdexcept>
@@ -185,6 +186,8 @@ public:
 
     // PAD maintenance: "Manage PAD Clock".
     void OnPADTimeClick(wxCommandEvent& event);
+    // PAD maintenance: "Edit PAD Configuration" (wxCordaMainFrmPADSettings.cpp).
+    void OnPADConfigClick(wxCommandEvent& event);
 
     // Accessors for the workflows and the tests.
     int getCurrentPage() const { return mi_currentPage; }
