@@ -447,9 +447,14 @@ TEST_F(PadSettings, PadUnpluggedMidDialogEndsWithTheMessageAndComesBack)
     EXPECT_TRUE(runUntil([&] { return frame->getPadConnection() == nullptr; }));
     pad->sim().replug();
     ASSERT_TRUE(runUntil([&] { return frame->getPadConnection() != nullptr; }));
+    // This time shown for real, and OK pressed in it.
     answers.act = [](Dlg* d) {
-        EXPECT_EQ(languages(d)->GetValue(), "English (UK)");
-        return selectAndOk(d, Dlg::ID_MAXVOL_RBTN);
+        d->CallAfter([d] {
+            EXPECT_EQ(languages(d)->GetValue(), "English (UK)");
+            child<wxRadioButton>(d, Dlg::ID_MAXVOL_RBTN)->SetValue(true);
+            Click(d, wxID_OK);
+        });
+        return wxID_NONE;
     };
     open();
     EXPECT_EQ(answers.opened, 2);

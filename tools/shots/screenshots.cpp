@@ -269,6 +269,12 @@ private:
         analogue->setMetronome(false);
         analogue->PopulateAnalogComboBox(list.names, list.codes, list.selection, _("Not available"));
         shot(analogue, "dialog-pad-settings-analogue");
+        shot(new STDCordaDialog(frame, false, false, NS_Prompts::prompt_do_not_unplug(list.names[1]), wxID_ANY,
+                                _("Warning"), wxDefaultPosition, wxSize(550, 420)),
+             "dialog-pad-settings-reprogram-warning");
+        shot(new ShownBox(frame, NS_Prompts::prompt_reprogrammingError() + "\n\n" + NS_Prompts::prompt_retryReprogramming(),
+                          _("Warning"), wxYES_NO | wxICON_ERROR),
+             "box-pad-settings-reprogram-failed");
     }
 
     // The trace dialog that View opens on the first demo incident (saved as a

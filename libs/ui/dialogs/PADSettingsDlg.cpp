@@ -321,7 +321,11 @@ int PADSettingsDlg::applyChanges()
     PasswordProtectionDlg password(this, wxID_ANY, _("Password Protection"));
     if (password.ShowModal() != wxID_OK)
         return wxID_OK;
-    if (IsShown())
+    // The rest runs in windows of its own: the settings dialog goes now, and
+    // finish() gives its modal run the final result.
+    if (IsModal())
+        EndModal(wxID_OK);
+    else
         Hide();
 
     if (languageChanged) {
