@@ -17,7 +17,9 @@
 #include "ByteOrder.h"
 #include "PadProtocol.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <wx/file.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -34,6 +36,8 @@ constexpr int PROGRESS_START = 30;
 constexpr int PROGRESS_VERIFY = 175;
 constexpr int PROGRESS_END = 195;
 constexpr int PROGRESS_STEPS = 80;
+// Bytes of the image read at a time (a multiple of the frame size).
+constexpr size_t READ_CHUNK = 64 * 1024;
 
 void showProgress(BasicUI::Progress* progress, int value, const wxString& message = wxString())
 {
@@ -93,8 +97,19 @@ int KVLPAD::reprogramDS(const wxString& file_name, BasicUI::Progress* progress_d
     size_t sent = 0;
     size_t framesSinceStep = 0;
     int value = PROGRESS_START;
+    // The file is read in large chunks and sent from memory a frame at a
+    // time: one read per frame would cost a system call per 64 bytes.
+    std::vector<unsigned char> chunk(READ_CHUNK);
+    size_t chunkFill = 0, chunkPos = 0;
     while (sent < length) {
-        ssize_t k = file.Read(dataTX, PadProtocol::FRAME_SIZE);
+        if (chunkPos == chunkFill) {
+            const ssize_t got = file.Read(chunk.data(), chunk.size());
+            chunkFill = got > 0 ? static_cast<size_t>(got) : 0;
+            chunkPos = 0;
+        }
+        const ssize_t k = static_cast<ssize_t>(std::min(PadProtocol::FRAME_SIZE, chunkFill - chunkPos));
+        std::memcpy(dataTX, chunk.data() + chunkPos, static_cast<size_t>(k));
+        chunkPos += static_cast<size_t>(k);
         if (k <= 0) {
             // The file ended early or could not be read: the PAD cannot get
             // the length it was promised.

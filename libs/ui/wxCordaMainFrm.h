@@ -15,6 +15,7 @@
 //   wxCordaMainFrmCard.cpp      PDU memory card: finding it, listing, configuration
 //   wxCordaMainFrmDiagnostics.cpp  diagnostics page: test table, icon, beep and key tests
 //   wxCordaMainFrmChargeTest.cpp   diagnostics page: the capacitor charge-up test
+//   wxCordaMainFrmPADSettings.cpp  PAD maintenance: the PAD's settings
 
 #include <memory>
 #include <stdexcept>
@@ -223,6 +224,8 @@ public:
 
     // PAD maintenance: "Manage PAD Clock".
     void OnPADTimeClick(wxCommandEvent& event);
+    // PAD maintenance: "Edit PAD Configuration" (wxCordaMainFrmPADSettings.cpp).
+    void OnPADConfigClick(wxCommandEvent& event);
 
     // PAD diagnostics page.
     void OnPADDiagnosticClick(wxCommandEvent& event);

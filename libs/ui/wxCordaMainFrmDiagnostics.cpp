@@ -20,7 +20,7 @@
 #include "CordaMessageBox.h"
 #include "FSTCanvas.h"
 #include "KVLPAD.h"
-#include "dialogs/TimeDlg.h"
+#include "dialogs/NS_Prompts.h"
 
 namespace {
 
@@ -390,7 +390,7 @@ void wxCordaMainFrm::reportTestResult(int rtn)
         wxLogError("Communications failed during test.\nPlease re-make connections and try again.");
         // The key tests have told the user already.
         if (!mb_commsErrorShown)
-            CordaMessageBox(TimeDlg::CommsErrorMessage(), _("Communications Error"), wxOK | wxICON_ERROR, this);
+            CordaMessageBox(NS_Prompts::comms_error(), _("Communications Error"), wxOK | wxICON_ERROR, this);
         break;
     case KVLPAD::KEY_TIMEOUT:
         SetStatusText(_("Test timed out"), 0);

@@ -220,7 +220,7 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_padSettingsPageSizer = new wxBoxSizer(wxVERTICAL);
     addButtonRow(mp_padSettingsPageSizer, ID_PADTime_Button, "time", false, _("Check/Set PAD Time"));
     addButtonRow(mp_padSettingsPageSizer, ID_Diagnostic_Button, "tests", false, _("Run Diagnostic Tests"));
-    addButtonRow(mp_padSettingsPageSizer, ID_PADConfig_Button, "config", false, _("Edit PAD Configuration"))->Disable();
+    addButtonRow(mp_padSettingsPageSizer, ID_PADConfig_Button, "config", false, _("Edit PAD Configuration"));
     addButtonRow(mp_padSettingsPageSizer, ID_Back_PADConfig_Button, "Back32", false, _("Back"));
 
     // Diagnostics page (7).

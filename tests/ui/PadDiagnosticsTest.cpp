@@ -17,7 +17,7 @@
 #include "FSTCanvas.h"
 #include "KVLPAD.h"
 #include "PadWindowFixture.h"
-#include "TimeDlg.h"
+#include "NS_Prompts.h"
 
 namespace {
 
@@ -373,7 +373,7 @@ TEST_F(PadDiagnostics, UnplugDuringEveryKindOfTest)
                 EXPECT_EQ(frame->getCurrentPage(), Frame::diagPAD);
             }
         };
-        const ExpectBox box("Communications Error", c.keyTest ? generic : TimeDlg::CommsErrorMessage());
+        const ExpectBox box("Communications Error", c.keyTest ? generic : NS_Prompts::comms_error());
         if (wxString(c.test) == "Capacitor charge-up") {
             wxTEST_DIALOG(run(c.test), question("Warning", kWarning, wxID_OK), box);
         } else {

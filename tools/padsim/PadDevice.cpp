@@ -313,6 +313,13 @@ void PadDevice::writeSpeechImage(std::vector<unsigned char> image)
     ++m_speechWriteCount;
 }
 
+void PadDevice::setDigitalLanguage(int id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_configSector[19] = static_cast<unsigned char>(id / 10);
+    m_configSector[20] = static_cast<unsigned char>(id % 10);
+}
+
 bool PadDevice::waitForKey(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);

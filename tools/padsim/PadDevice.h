@@ -93,6 +93,9 @@ public:
     bool readRom(int sector, size_t byteOffset, unsigned char* out, size_t length) const;
     void eraseSpeechChip();
     void writeSpeechImage(std::vector<unsigned char> image);
+    // The chip now speaks the language id (a checked prompt image said so):
+    // configuration sector bytes 19-20 hold its digits.
+    void setDigitalLanguage(int id);
     int batteryReading() const;
     int postChargeReading() const;
     // The verdict set for this self-test, consumed (-1 when none was set).

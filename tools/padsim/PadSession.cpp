@@ -1,5 +1,7 @@
 #include "PadSession.h"
 
+#include "PromptImage.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -497,9 +499,21 @@ bool PadSession::speechWrite()
     }
     if (!m_device.sleepFor(m_device.options().speechVerifyDelayMs))
         return fail(End::Stopped);
-    m_device.writeSpeechImage(std::move(image));
-    if (m_faults.speechCrcMismatch)
+    if (m_faults.speechCrcMismatch) {
         crc ^= 0x5A5A;
+    } else {
+        // The chip's loader checks the image and, when it is sound, the PAD
+        // speaks (and records) the language the image names.
+        PromptImage::Info info;
+        std::string problem;
+        if (PromptImage::Parse(image, info, problem)) {
+            m_device.setDigitalLanguage(info.language);
+            m_log.write("speech chip programmed: language " + std::to_string(info.language));
+        } else {
+            m_log.write("speech chip programmed with an image it cannot use: " + problem);
+        }
+    }
+    m_device.writeSpeechImage(std::move(image));
     unsigned char verdict[6] = {static_cast<unsigned char>(length >> 24), static_cast<unsigned char>(length >> 16),
                                 static_cast<unsigned char>(length >> 8),  static_cast<unsigned char>(length),
                                 static_cast<unsigned char>(crc >> 8),     static_cast<unsigned char>(crc)};

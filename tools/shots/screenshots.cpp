@@ -37,6 +37,9 @@
 #include "NewRecordDlg.h"
 #include "PadDemo.h"
 #include "PadSimServer.h"
+#include "NS_Prompts.h"
+#include "PADSettingsDlg.h"
+#include "PadSettingsRecord.h"
 #include "PasswordDlg.h"
 #include "PasswordProtectionDlg.h"
 #include "STDCordaDialog.h"
@@ -221,7 +224,7 @@ private:
         // The PAD clock, as "Check/Set PAD Time" opens it on the demo PAD.
         if (frame->getPadConnection())
             shot(new TimeDlg(frame->getPadConnection(), frame), "dialog-pad-clock");
-        shot(new ShownBox(frame, TimeDlg::CommsErrorMessage(), _("Communications Error"), wxOK | wxICON_ERROR),
+        shot(new ShownBox(frame, NS_Prompts::comms_error(), _("Communications Error"), wxOK | wxICON_ERROR),
              "box-pad-clock-comms-error");
         shot(new ShownBox(frame,
                           _("The erase action was interrupted and is incomplete.") + "\n\n" +
@@ -235,6 +238,7 @@ private:
         shot(new ShownBox(frame, _("Continue erase?"), _("PAD memory erase"), wxYES_NO | wxCANCEL | wxICON_QUESTION),
              "box-question");
         recordDialogs(frame, shot);
+        padSettings(frame, shot);
         wxProgressDialog progress(_("Progress..."), _("Erasing PAD memory"), 181, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
         progress.Update(70);
         frame->SetStatusText(wxString::Format(_("%d sec remaining"), 11), 1);
@@ -305,6 +309,54 @@ private:
         capture(box, "box-no-card");
         box->Destroy();
         frame->switchToPane(wxCordaMainFrm::mainPage);
+    }
+
+    // "PAD Configuration" as "Edit PAD Configuration" opens it on the demo PAD
+    // (digital chip, its prompt images in "Languages"), and as it looks for a
+    // PAD with an analogue chip.
+    class SettingsShot : public wxModalDialogHook {
+    public:
+        explicit SettingsShot(ShotsApp& app) : m_app(app) {}
+
+    protected:
+        int Enter(wxDialog* dialog) override
+        {
+            if (!dynamic_cast<PADSettingsDlg*>(dialog))
+                return wxID_NONE;
+            dialog->Show();
+            Shots::settle(200);
+            m_app.capture(dialog, "dialog-pad-settings-digital");
+            dialog->Hide();
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+
+    private:
+        ShotsApp& m_app;
+    };
+    template <class Shot> void padSettings(wxCordaMainFrm* frame, Shot& shot)
+    {
+        {
+            SettingsShot hook(*this);
+            hook.Register();
+            frame->switchToPane(wxCordaMainFrm::settingsPAD);
+            wxCommandEvent click(wxEVT_BUTTON, wxCordaMainFrm::ID_PADConfig_Button);
+            frame->ProcessWindowEvent(click);
+            hook.Unregister();
+        }
+        auto* analogue = new PADSettingsDlg(frame, 0, 1, wxID_ANY, _("PAD Configuration"));
+        const PadLanguageList list = PadLanguageList::analogue(*frame->getEventConfig(), 2);
+        analogue->setSoftwareVersion(2, 3, 1);
+        analogue->setSpeakerVolume(2);
+        analogue->setMetronome(false);
+        analogue->PopulateAnalogComboBox(list.names, list.codes, list.selection, _("Not available"));
+        shot(analogue, "dialog-pad-settings-analogue");
+        shot(new STDCordaDialog(frame, false, false, NS_Prompts::prompt_do_not_unplug(list.names[1]), wxID_ANY,
+                                _("Warning"), wxDefaultPosition, wxSize(550, 420)),
+             "dialog-pad-settings-reprogram-warning");
+        shot(new ShownBox(frame, NS_Prompts::prompt_reprogrammingError() + "\n\n" + NS_Prompts::prompt_retryReprogramming(),
+                          _("Warning"), wxYES_NO | wxICON_ERROR),
+             "box-pad-settings-reprogram-failed");
     }
 
     // The trace dialog that View opens on the first demo incident (saved as a

@@ -2,6 +2,7 @@
 
 #include "CordaMessageBox.h"
 #include "KVLPAD.h"
+#include "NS_Prompts.h"
 #include "art/CordaArtProvider.h"
 
 #include <algorithm>
@@ -118,12 +119,6 @@ wxString TimeDlg::FormatTime(const wxDateTime& t)
     return t.Format("%X");
 }
 
-wxString TimeDlg::CommsErrorMessage()
-{
-    return _("There was a problem communicating with the device.") + "\n\n" +
-           _("Try re-making the connection and try again");
-}
-
 void TimeDlg::tick()
 {
     // Only one refresh at a time, and none once the PAD has failed.
@@ -139,7 +134,7 @@ void TimeDlg::tick()
         connectionError = true;
         m_timer.Stop();
         wxLogWarning("PAD clock could not be read: the clock dialog closes");
-        CordaMessageBox(CommsErrorMessage(), _("Communications Error"), wxOK | wxICON_ERROR, this);
+        CordaMessageBox(NS_Prompts::comms_error(), _("Communications Error"), wxOK | wxICON_ERROR, this);
         closeDialog();
     } else {
         padDateText->ChangeValue(FormatDate(pad));

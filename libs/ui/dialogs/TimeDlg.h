@@ -61,8 +61,6 @@ public:
     // locale's standard format.
     static wxString FormatDate(const wxDateTime& t);
     static wxString FormatTime(const wxDateTime& t);
-    // The message shown when the PAD stops answering.
-    static wxString CommsErrorMessage();
 
     bool isClockRunning() const { return m_timer.IsRunning(); }
     bool hasConnectionError() const { return connectionError; }
