@@ -62,8 +62,7 @@ wxBitmap wxCordaMainFrm::flipImage(const wxBitmap& bitmap) const
 {
     if (!bitmap.IsOk())
         return bitmap;
-    int lang = wxLocale::GetSystemLanguage();
-    if (lang == wxLANGUAGE_HEBREW || lang == wxLANGUAGE_ARABIC)
+    if (MyStaticBitmap::systemIsRightToLeft())
         return wxBitmap(bitmap.ConvertToImage().Mirror(true));
     return bitmap;
 }
