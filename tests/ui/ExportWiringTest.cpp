@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <wx/app.h>
@@ -103,12 +104,12 @@ protected:
         event.SetEventObject(frame);
         frame->ProcessWindowEvent(event);
     }
-    // View on the first record, then Export in its trace dialog with these answers.
-    template <typename... Answers> void exportFromTrace(Answers... answers)
+    // View on the first record; in its trace dialog, act.
+    void inTrace(const std::function<void(TraceDlg*)>& act)
     {
         list->Select(0);
         wxTEST_DIALOG(click(Frame::ID_View_Event_Button), ExpectDialog<TraceDlg>([&](TraceDlg* dlg) {
-                          wxTEST_DIALOG(Click(dlg, TraceDlg::ID_Export_Button), answers...);
+                          act(dlg);
                           return int(wxID_CANCEL);
                       }));
     }
@@ -132,8 +133,10 @@ protected:
 // name gets the extension, the ICG comes along, the name becomes ASCII.
 TEST_F(ExportWiring, TraceDialogExportsItsRecord)
 {
-    exportFromTrace(Format(ExportFormat::Edf), ChooseFile(out("mine")),
+    inTrace([&](TraceDlg* dlg) {
+        wxTEST_DIALOG(Click(dlg, TraceDlg::ID_Export_Button), Format(ExportFormat::Edf), ChooseFile(out("mine")),
                     ExpectBox("Export", wxICON_INFORMATION, {"exported to", "mine.edf"}));
+    });
     const ReadBack back = ReadExport("edf", out("mine.edf"));
     ASSERT_TRUE(back.ok) << back.output;
     EXPECT_EQ(back.fields.at("patient"), "P-7 X 01-FEB-1960 Muller,_Jorg");
@@ -145,8 +148,10 @@ TEST_F(ExportWiring, TraceDialogExportsItsRecord)
 TEST_F(ExportWiring, UnwritableFolderIsReported)
 {
     ASSERT_TRUE(env.dir().write("out/plain", "x"));
-    exportFromTrace(Format(ExportFormat::Csv), ChooseFile(out("plain/events.csv")),
+    inTrace([&](TraceDlg* dlg) {
+        wxTEST_DIALOG(Click(dlg, TraceDlg::ID_Export_Button), Format(ExportFormat::Csv), ChooseFile(out("plain/events.csv")),
                     ExpectBox("Export", wxICON_ERROR, {"The event was not exported.", "could not be created"}));
+    });
     EXPECT_EQ(env.dir().read("out/plain"), "x");
 }
 
@@ -154,8 +159,10 @@ TEST_F(ExportWiring, UnwritableFolderIsReported)
 TEST_F(ExportWiring, ExistingFileIsReplacedOnlyWhenTheUserAgrees)
 {
     ASSERT_TRUE(env.dir().write("out/PAD12345678120315093005.csv", "mine"));
-    exportFromTrace(Format(ExportFormat::Wfdb), ChooseFile(out("PAD12345678120315093005.hea")),
+    inTrace([&](TraceDlg* dlg) {
+        wxTEST_DIALOG(Click(dlg, TraceDlg::ID_Export_Button), Format(ExportFormat::Wfdb), ChooseFile(out("PAD12345678120315093005.hea")),
                     wxExpectModal<wxGenericMessageDialog>(wxNO).Describe("the question whether to replace"));
+    });
     EXPECT_EQ(env.dir().read("out/PAD12345678120315093005.csv"), "mine");
     EXPECT_FALSE(Exists(out("PAD12345678120315093005.hea")));
 }
