@@ -63,7 +63,7 @@ std::string HeaderText(const ExportRecord& record, const wxString& recordName)
     const wxString base = UtcTime::Format(record.start, "%H:%M:%S %d/%m/%Y");
     if (!base.empty())
         text += " " + base.ToStdString();
-    text += "\n";
+    text += "\r\n";
     struct {
         const std::vector<uint8_t>& data;
         const char* calibration;
@@ -71,11 +71,11 @@ std::string HeaderText(const ExportRecord& record, const wxString& recordName)
     } lines[] = {{record.ecg, "43(127)/mV", "ECG"}, {record.icg, "194.0276(127)/Ohm", "ICG"}};
     for (int s = 0; s < signals; ++s) {
         const auto& line = lines[s];
-        text += name + ".dat 16 " + line.calibration + " 8 127 " + std::to_string(int(line.data.front())) + " " +
-                std::to_string(checksum(line.data)) + " 0 " + line.description + "\n";
+        text += name + ".dat 16 " + line.calibration + " 8 127 " + std::to_string(line.data.empty() ? 0 : int(line.data.front())) + " " +
+                std::to_string(checksum(line.data)) + " 0 " + line.description + "\r\n";
     }
-    text += "# Veyrant PAD incident " + recordName.ToStdString() + ", exported by Corda ZOR\n";
-    text += "# Device events: " + name + ".csv\n";
+    text += "# Veyrant PAD incident " + recordName.ToStdString() + ", exported by Corda ZOR\r\n";
+    text += "# Device events: " + name + ".csv\r\n";
     return text;
 }
 

@@ -9,7 +9,8 @@
 //   R.dat 16 194.0276(127)/Ohm 8 127 <first> <checksum> 0 ICG
 //
 // The samples are the device's bytes 0 to 255; the baseline 127 makes them
-// mV and ohm as ExportRecord describes. The base time is the device clock's
+// mV and ohm as ExportRecord describes. Lines end in CR LF, as the WFDB
+// library writes them. The base time is the device clock's
 // (UTC), left out when unknown. WFDB record names hold only letters, digits
 // and "_", so other characters of the chosen name become "_". The three files
 // are put in place together, the header last, or none is.
