@@ -32,6 +32,7 @@
 #include "IncidentCacheReader.h"
 #include "PADController.h"
 #include "NewRecordDlg.h"
+#include "ExportDlg.h"
 #include "PadDemo.h"
 #include "PadSimServer.h"
 #include "PasswordDlg.h"
@@ -363,6 +364,8 @@ private:
         auto* ask = new NewRecordDlg(frame, wxID_ANY, _("Enter New Record Type"));
         ask->getNewRecordTxt()->SetValue("Training");
         shot(ask, "dialog-new-record-type");
+        shot(new ExportDlg(frame), "dialog-export-event");
+        shot(new ExportDlg(frame, 3), "dialog-export-records");
         shot(new ShownBox(frame, wxString::Format(_("%s is not a valid last character.  The last character must be a letter."), "2"),
                           _("Input Error"), wxOK | wxICON_EXCLAMATION),
              "box-new-record-type-refused");
