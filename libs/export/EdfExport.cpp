@@ -104,17 +104,23 @@ void setHeader(int handle, const ExportRecord& record)
         f[0] = 1985, f[1] = 1, f[2] = 1, f[3] = f[4] = f[5] = 0;
     edf_set_startdatetime(handle, f[0], f[1], f[2], f[3], f[4], f[5]);
 
-    const std::string serial = AsciiText::Transliterate(record.serial);
-    edf_set_equipment(handle, ("Veyrant_PAD" + (serial.empty() ? std::string() : "_" + serial)).c_str());
+    // The record name holds the device's serial number. (EDFlib keeps only
+    // what fits of the last subfield: the recording field is 80 characters.)
+    edf_set_equipment(handle, "Veyrant_PAD");
     edf_set_recording_additional(handle, AsciiText::Transliterate(record.recordName).c_str());
 }
 
 // EDFlib keeps the first 40 bytes of an annotation; cut at a character's
-// start so that no UTF-8 sequence is left half.
+// start so that no UTF-8 sequence is left half. EDFlib would turn control
+// characters into "." itself.
 std::string annotationText(const ExportEvent& event)
 {
     const wxString text = event.description.empty() ? event.mnemonic : event.description;
     std::string utf8(text.utf8_str());
+    // An annotation is one line: line ends and other control characters become blanks.
+    for (char& c : utf8)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
     if (utf8.size() > MAX_ANNOTATION_BYTES) {
         size_t cut = MAX_ANNOTATION_BYTES;
         while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)

@@ -10,15 +10,16 @@ only; the signals' physical values are read by Debian's BioSig (python3-biosig,
 biosig.data). Its header reader is not used: in Debian 12 it returns text that
 is not UTF-8 for every EDF+ file.
 WFDB (wfdb): the header and the format-16 signal file are parsed here from
-PhysioNet's header(5) and signal(5) pages; the physical values are also read
-by BioSig (which reads WFDB records in format 16).
+PhysioNet's header(5) and signal(5) pages, with Python's struct module. BioSig
+is not used: Debian 12's reads the frames of a two-signal format-16 record
+with the wrong stride, and crashes on signal lines without ADC fields.
 CSV (csv): Python's csv module, UTF-8, strict.
 
 Output lines:
   field NAME VALUE           header fields
   signal LABEL|UNIT|RATE|N   one per ordinary signal
   annotation ONSET|TEXT      one per EDF+ annotation (ONSET in seconds as written)
-  values I V0 V1 ...         physical values of signal I (%.4f), from BioSig
+  values I V0 V1 ...         physical values of signal I (%.4f), from BioSig (EDF+ only)
   ownvalues I V0 V1 ...      the same, computed here from the digital values
   row F1|F2|...              one per CSV row, the header row included
 Exits 1 with a message on stderr when the file breaks its format.
@@ -113,11 +114,12 @@ def read_edf(path):
                 own[i].append(pmin + (d - dmin) * gain)
         for n, i in enumerate(annotation_signals):
             block = raw[base + offsets[i]: base + offsets[i] + samples[i] * 2]
-            tals = block.rstrip(b"\x00").split(b"\x14\x00")
+            # A TAL ends in 20 and 0; the rest of the signal is filled with 0.
+            tals = [tal for tal in block.split(b"\x00") if tal]
             for t, tal in enumerate(tals):
-                if not tal:
-                    continue
-                parts = tal.split(b"\x14")
+                if not tal.endswith(b"\x14"):
+                    fail("TAL without its end %r" % tal)
+                parts = tal[:-1].split(b"\x14")
                 onset = parts[0].split(b"\x15")[0].decode("ascii")
                 if not re.fullmatch(r"[+-]\d+(\.\d+)?", onset):
                     fail("TAL onset %r" % onset)
@@ -169,7 +171,6 @@ def read_wfdb(folder, record):
             fail("checksum of %s" % sig["label"])
         print("signal %s|%s|%.4f|%d" % (sig["label"], sig["unit"], freq, len(s)))
         own.append([(v - sig["baseline"]) / sig["gain"] for v in s])
-    print_values("values", biosig_values(os.path.join(folder, record + ".hea")))
     print_values("ownvalues", own)
 
 
@@ -182,7 +183,8 @@ def read_csv(path):
     if text and not text.endswith("\r\n"):
         fail("last line without CR LF")
     for row in csv.reader(text.splitlines(keepends=True), strict=True):
-        print("row %s" % "|".join(row))
+        # A line end inside a field is printed as \n, so that a row stays one line.
+        print("row %s" % "|".join(f.replace("\r", "\\r").replace("\n", "\\n") for f in row))
 
 
 def main():
