@@ -180,7 +180,8 @@ TEST_F(ExportWiring, SavedRecordsPageExportsSeveralRecords)
         const ReadBack back = ReadExport("wfdb", env.dir().file("out"), r.name);
         ASSERT_TRUE(back.ok) << back.output;
         EXPECT_EQ(back.signals.size(), r.icg ? 2u : 1u);
-        EXPECT_EQ(back.values[0].size(), 3000u);
+        ASSERT_FALSE(back.ownValues.empty());
+        EXPECT_EQ(back.ownValues[0].size(), 3000u);
         EXPECT_TRUE(ReadExport("csv", out(wxString(r.name) + ".csv")).ok);
     }
 
