@@ -47,6 +47,7 @@ struct FileRequest {
     wxString wildcard;    // "ZOR files (*.zor)|*.zor"
     wxString defaultName; // the file name suggested when saving
     bool save = false;    // choose where to save, else an existing file to open
+    bool folder = false;  // choose an existing folder (wildcard, defaultName and save unused)
     wxString windowName = "filedlg";
 };
 

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/busyinfo.h>
+#include <wx/dirdlg.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -93,6 +94,11 @@ std::unique_ptr<BasicUI::Progress> GuiServices::MakeProgress(const wxString& tit
 
 wxString GuiServices::ChooseFile(wxWindow* parent, const BasicUI::FileRequest& request)
 {
+    if (request.folder) {
+        wxDirDialog dialog(parent, request.title, wxEmptyString, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST,
+                           wxDefaultPosition, wxDefaultSize, request.windowName);
+        return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    }
     // Replacing an existing file is asked by the caller, which knows what it writes.
     const long style = request.save ? wxFD_SAVE : (wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     wxFileDialog dialog(parent, request.title, wxEmptyString, request.defaultName, request.wildcard, style,

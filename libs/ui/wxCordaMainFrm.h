@@ -126,7 +126,8 @@ public:
         ID_PDU_Button = 6031,
         ID_Download_PDU_Button = 6032,
         ID_Settings_PDU_Button = 6033,
-        ID_Archive_Log_Button = 6034
+        ID_Archive_Log_Button = 6034,
+        ID_Export_Files_Button = 6040
     };
 
     // Throws CatalogueMissingError when no catalogue file exists; ends the
@@ -202,6 +203,8 @@ public:
     std::unique_ptr<Incident> loadSavedRecord(int index);
     void OnDeleteClick(wxCommandEvent& event);
     void OnExportClick(wxCommandEvent& event);
+    // "Export Files": the selected records as EDF+, WFDB or CSV files (ExportFlow).
+    void OnExportFilesClick(wxCommandEvent& event);
     void OnImportClick(wxCommandEvent& event);
     wxListView* getOpenSavedList() const { return mp_openSavedList; }
 

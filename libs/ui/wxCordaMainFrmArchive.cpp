@@ -1,12 +1,16 @@
 // The saved records page: Export of the selected records to a ".zor" archive
-// and Import of ".zor" and ".kvl" archives (IncidentImporterExporter).
+// and Import of ".zor" and ".kvl" archives (IncidentImporterExporter), and
+// Export Files of the selected records as EDF+, WFDB or CSV (ExportFlow).
 #include "wxCordaMainFrm.h"
 
 #include <wx/arrstr.h>
 #include <wx/listctrl.h>
 
+#include <vector>
+
 #include "CacheDBLineEntry.h"
 #include "CordaMessageBox.h"
+#include "ExportFlow.h"
 #include "IncidentCacheReader.h"
 #include "IncidentImporterExporter.h"
 
@@ -36,4 +40,21 @@ void wxCordaMainFrm::OnImportClick(wxCommandEvent&)
     archives.importRecords(this);
     fillOpenSavedList();
     mp_cacheDB->flushToFiles();
+}
+
+void wxCordaMainFrm::OnExportFilesClick(wxCommandEvent&)
+{
+    if (!mp_cacheDB || !mp_eventlist)
+        return;
+    if (mp_openSavedList->GetSelectedItemCount() == 0) {
+        CordaMessageBox(_("Export Warning, Please select record(s) to export"), _("No Record(s) selected"),
+                        wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    std::vector<CacheDBLineEntry> chosen;
+    const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
+    for (long row = mp_openSavedList->GetFirstSelected(); row != -1; row = mp_openSavedList->GetNextSelected(row))
+        if (size_t(row) < lines.size())
+            chosen.push_back(lines[size_t(row)]);
+    ExportFlow::exportRecords(this, *mp_eventlist, chosen);
 }

@@ -209,6 +209,8 @@ void wxCordaMainFrm::createCordaGUIControls()
     auto* savedRow = new wxBoxSizer(wxHORIZONTAL);
     addCaptionedButton(savedRow, ID_View_Event_Button, "ViewDoc32", _("View"));
     addCaptionedButton(savedRow, ID_Export_Button, "Export32", _("Export"));
+    addCaptionedButton(savedRow, ID_Export_Files_Button, "Export32", _("Export Files"));
+    Bind(wxEVT_BUTTON, &wxCordaMainFrm::OnExportFilesClick, this, ID_Export_Files_Button);
     addCaptionedButton(savedRow, ID_Import_Button, "Import32", _("Import"));
     addCaptionedButton(savedRow, ID_Delete_Button, "BlueDelete32", _("Delete"));
     addCaptionedButton(savedRow, ID_Back_Event_Button, "Back32", _("Back"));

@@ -35,6 +35,7 @@
 #include "PADController.h"
 #include "PDUConfigDlg.h"
 #include "NewRecordDlg.h"
+#include "ExportDlg.h"
 #include "PadDemo.h"
 #include "PadSimServer.h"
 #include "NS_Prompts.h"
@@ -497,6 +498,8 @@ private:
         auto* ask = new NewRecordDlg(frame, wxID_ANY, _("Enter New Record Type"));
         ask->getNewRecordTxt()->SetValue("Training");
         shot(ask, "dialog-new-record-type");
+        shot(new ExportDlg(frame), "dialog-export-event");
+        shot(new ExportDlg(frame, 3), "dialog-export-records");
         shot(new ShownBox(frame, wxString::Format(_("%s is not a valid last character.  The last character must be a letter."), "2"),
                           _("Input Error"), wxOK | wxICON_EXCLAMATION),
              "box-new-record-type-refused");

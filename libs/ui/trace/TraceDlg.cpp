@@ -32,6 +32,7 @@ wxBEGIN_EVENT_TABLE(TraceDlg, wxDialog)
     EVT_BUTTON(ID_Print_Button, TraceDlg::OnPrintClick)
     EVT_BUTTON(ID_Print_Preview_Button, TraceDlg::OnPrintPreviewClick)
     EVT_BUTTON(ID_Back_Button, TraceDlg::OnBackClick)
+    EVT_BUTTON(ID_Export_Button, TraceDlg::OnExportClick)
     EVT_LIST_ITEM_SELECTED(ID_List_Ctrl, TraceDlg::OnListClick)
     EVT_LIST_ITEM_ACTIVATED(ID_List_Ctrl, TraceDlg::OnListClick)
     EVT_COMMAND_SCROLL(ID_ScrollBar, TraceDlg::OnScroll)
@@ -104,11 +105,12 @@ void TraceDlg::CreateGUIControls()
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* grid = new wxGridSizer(1, 4, 0, 2);
+    auto* grid = new wxGridSizer(1, 5, 0, 2);
     grid->Add(makeButton(ID_Save_Button, "SaveBlue32_xpm", _("Save"), &saveButton, &saveText));
     grid->Add(makeButton(ID_Print_Button, "Printer32_xpm", _("Print"), &printbtn, &printBtnText));
     grid->Add(makeButton(ID_Print_Preview_Button, "PrintPreview32_xpm", _("Print Preview"), &printPreviewbtn,
                          &printPreviewBtnText));
+    grid->Add(makeButton(ID_Export_Button, "Export32", _("Export..."), &exportbtn, &exportBtnText));
     grid->Add(makeButton(ID_Back_Button, "Back32_xpm", _("Back"), &backbtn, &backBtnText));
     buttonRow->Add(grid, 0, wxALIGN_CENTER_VERTICAL);
     const wxString audio = p_incident->auCacheFileName();

@@ -3,7 +3,7 @@
 // ECG strips with their event markers and amplitude scales, a scroll bar over
 // the whole recording, the event list (a click shows the event's strip), the
 // patient details of the record, a player for the voice recording, and Save,
-// Print, Print Preview and Back.
+// Print, Print Preview, Export (EDF+, WFDB or CSV files, ExportFlow) and Back.
 //
 // It reads the filtered ECG from the incident's cache file a strip at a time
 // (EcgCacheReader, strip geometry in TraceStrips.h) and owns the incident.
@@ -11,7 +11,7 @@
 //
 // Its methods live in two files:
 //   TraceDlg.cpp         construction, layout, scrolling, the list and the strips
-//   TraceDlgActions.cpp  Save, Print, Print Preview, Back
+//   TraceDlgActions.cpp  Save, Print, Print Preview, Export, Back
 
 #include "EcgCacheReader.h"
 #include "TraceStrips.h"
@@ -51,7 +51,8 @@ public:
         ID_Save_Button = 6002,
         ID_Print_Button = 6003,
         ID_Print_Preview_Button = 6004,
-        ID_Back_Button = 6005
+        ID_Back_Button = 6005,
+        ID_Export_Button = 6006
     };
 
     // Takes over the incident. With a missing or empty ECG cache file nothing
@@ -108,6 +109,7 @@ private:
     void OnPrintClick(wxCommandEvent& event);
     void OnPrintPreviewClick(wxCommandEvent& event);
     void OnBackClick(wxCommandEvent& event);
+    void OnExportClick(wxCommandEvent& event);
     void OnListClick(wxListEvent& event);
     void OnScroll(wxScrollEvent& event);
 
@@ -135,6 +137,8 @@ private:
     wxStaticText* dobLabel = nullptr;
     wxStaticText* printBtnText = nullptr;
     wxStaticText* printPreviewBtnText = nullptr;
+    wxBitmapButton* exportbtn = nullptr;
+    wxStaticText* exportBtnText = nullptr;
     wxTextCtrl* patIDValue = nullptr;
     wxTextCtrl* sNameValue = nullptr;
     wxTextCtrl* fNameValue = nullptr;

@@ -1,8 +1,9 @@
-// The trace dialog's buttons: Save, Print, Print Preview and Back.
+// The trace dialog's buttons: Save, Print, Print Preview, Export and Back.
 #include "TraceDlg.h"
 
 #include "CacheDBLineEntry.h"
 #include "CordaMessageBox.h"
+#include "ExportFlow.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "RecordSaveFlow.h"
@@ -75,6 +76,16 @@ void TraceDlg::OnPrintPreviewClick(wxCommandEvent&)
     frame->Centre(wxBOTH);
     frame->Initialize();
     frame->Show(true);
+}
+
+void TraceDlg::OnExportClick(wxCommandEvent&)
+{
+    // A saved incident goes out with its record's patient details.
+    ExportPatient patient;
+    const int index = m_cacheDB.indexOf(p_incident->recName());
+    if (index >= 0)
+        patient = ExportFlow::PatientOf(m_cacheDB.getDBLines()[size_t(index)]);
+    ExportFlow::exportIncident(this, *p_incident, patient);
 }
 
 void TraceDlg::OnBackClick(wxCommandEvent&)

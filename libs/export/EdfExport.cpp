@@ -1,0 +1,196 @@
+#include "EdfExport.h"
+
+#include "AsciiText.h"
+#include "AtomicFile.h"
+#include "ExportRecord.h"
+#include "ExportWriting.h"
+#include "UtcTime.h"
+
+#include <edflib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+#include <wx/regex.h>
+
+namespace EdfExport {
+
+namespace {
+
+// Closes an EDFlib handle left open on an early return.
+class EdfHandle {
+public:
+    explicit EdfHandle(int handle) : m_handle(handle) {}
+    ~EdfHandle()
+    {
+        if (m_handle >= 0)
+            edfclose_file(m_handle);
+    }
+    EdfHandle(const EdfHandle&) = delete;
+    EdfHandle& operator=(const EdfHandle&) = delete;
+    int get() const { return m_handle; }
+    bool close()
+    {
+        const int handle = m_handle;
+        m_handle = -1;
+        return edfclose_file(handle) == 0;
+    }
+
+private:
+    int m_handle;
+};
+
+struct SignalSpec {
+    const char* label;
+    const char* unit;
+    double gain;
+};
+
+bool setSignal(int handle, int signal, const SignalSpec& spec)
+{
+    const double zero = ExportRecord::ADC_ZERO;
+    return edf_set_samplefrequency(handle, signal, SAMPLES_PER_RECORD) == 0 &&
+           edf_set_digital_minimum(handle, signal, 0) == 0 && edf_set_digital_maximum(handle, signal, 255) == 0 &&
+           edf_set_physical_minimum(handle, signal, (0 - zero) / spec.gain) == 0 &&
+           edf_set_physical_maximum(handle, signal, (255 - zero) / spec.gain) == 0 &&
+           edf_set_label(handle, signal, spec.label) == 0 && edf_set_physical_dimension(handle, signal, spec.unit) == 0;
+}
+
+// A date of birth entered as D/M/YYYY (or with dots or dashes); false for anything else.
+bool birthDate(const wxString& text, int& year, int& month, int& day)
+{
+    static const wxRegEx date("^([0-9]{1,2})[./-]([0-9]{1,2})[./-]([0-9]{4})$");
+    const wxString trimmed = wxString(text).Trim(true).Trim(false);
+    if (!date.Matches(trimmed))
+        return false;
+    long d = 0, m = 0, y = 0;
+    date.GetMatch(trimmed, 1).ToLong(&d);
+    date.GetMatch(trimmed, 2).ToLong(&m);
+    date.GetMatch(trimmed, 3).ToLong(&y);
+    if (y < 1800 || y > 3000 || m < 1 || m > 12 || d < 1 ||
+        d > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(m - 1), int(y)))
+        return false;
+    year = int(y);
+    month = int(m);
+    day = int(d);
+    return true;
+}
+
+// EDF+ subfields hold no spaces: EDFlib turns them into "_" itself.
+void setHeader(int handle, const ExportRecord& record)
+{
+    const ExportPatient& p = record.patient;
+    if (!p.id.empty())
+        edf_set_patientcode(handle, AsciiText::Transliterate(p.id).c_str());
+    wxString name = p.surname;
+    if (!p.forename.empty())
+        name += (name.empty() ? "" : ", ") + p.forename;
+    if (!name.empty())
+        edf_set_patientname(handle, AsciiText::Transliterate(name).c_str());
+    int year = 0, month = 0, day = 0;
+    if (birthDate(p.dateOfBirth, year, month, day))
+        edf_set_birthdate(handle, year, month, day);
+
+    // The device clock's fields as they are (UTC); EDF+'s date for "unknown" otherwise.
+    int f[6] = {1985, 1, 1, 0, 0, 0};
+    const wxString stamp = UtcTime::Format(record.start, "%Y %m %d %H %M %S");
+    if (!stamp.empty())
+        std::sscanf(stamp.utf8_str(), "%d %d %d %d %d %d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]);
+    if (f[0] < 1985 || f[0] > 2084)
+        f[0] = 1985, f[1] = 1, f[2] = 1, f[3] = f[4] = f[5] = 0;
+    edf_set_startdatetime(handle, f[0], f[1], f[2], f[3], f[4], f[5]);
+
+    // The record name holds the device's serial number. (EDFlib keeps only
+    // what fits of the last subfield: the recording field is 80 characters.)
+    edf_set_equipment(handle, "Veyrant_PAD");
+    edf_set_recording_additional(handle, AsciiText::Transliterate(record.recordName).c_str());
+}
+
+// EDFlib keeps the first 40 bytes of an annotation; cut at a character's
+// start so that no UTF-8 sequence is left half. EDFlib would turn control
+// characters into "." itself.
+std::string annotationText(const ExportEvent& event)
+{
+    const wxString text = event.description.empty() ? event.mnemonic : event.description;
+    std::string utf8(text.utf8_str());
+    // An annotation is one line: line ends and other control characters become blanks.
+    for (char& c : utf8)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    if (utf8.size() > MAX_ANNOTATION_BYTES) {
+        size_t cut = MAX_ANNOTATION_BYTES;
+        while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+            --cut;
+        utf8.resize(cut);
+    }
+    return utf8;
+}
+
+} // namespace
+
+ExportResult Write(const ExportRecord& record, const wxString& path)
+{
+    if (record.ecg.empty())
+        return ExportWriting::NoSignal(record.recordName);
+    const int signals = record.hasIcg() ? 2 : 1;
+    const long long samples = static_cast<long long>(record.ecg.size());
+    long long records = (samples + SAMPLES_PER_RECORD - 1) / SAMPLES_PER_RECORD;
+    const long long events = static_cast<long long>(record.events.size());
+    records = std::max(records, (events + MAX_ANNOTATION_SIGNALS - 1) / MAX_ANNOTATION_SIGNALS);
+    const int annotationSignals =
+        int(std::clamp<long long>((events + records - 1) / records, 1, MAX_ANNOTATION_SIGNALS));
+
+    AtomicFile file(path);
+    if (!file.IsOpened())
+        return ExportWriting::CannotCreate(path);
+    EdfHandle edf(edfopen_file_writeonly(file.GetTempPath().fn_str(), EDFLIB_FILETYPE_EDFPLUS, signals));
+    if (edf.get() < 0) {
+        wxLogError("EDF export: EDFlib cannot open %s (%d)", file.GetTempPath(), edf.get());
+        return ExportWriting::CannotCreate(path);
+    }
+    const int h = edf.get();
+    bool ok = edf_set_datarecord_duration(h, RECORD_SECONDS * 100000) == 0 &&
+              edf_set_number_of_annotation_signals(h, annotationSignals) == 0 &&
+              setSignal(h, 0, {"ECG", "mV", ExportRecord::ECG_GAIN}) &&
+              (signals < 2 || setSignal(h, 1, {"ICG", "Ohm", ExportRecord::ICG_GAIN}));
+    if (!ok) {
+        wxLogError("EDF export: EDFlib refused the signal parameters");
+        return ExportWriting::CannotWrite(path);
+    }
+    setHeader(h, record);
+
+    std::vector<short> block(SAMPLES_PER_RECORD);
+    for (long long r = 0; ok && r < records; ++r) {
+        for (int s = 0; ok && s < signals; ++s) {
+            const std::vector<uint8_t>& data = s == 0 ? record.ecg : record.icg;
+            const long long first = r * SAMPLES_PER_RECORD;
+            const long long n = std::clamp<long long>(samples - first, 0, SAMPLES_PER_RECORD);
+            for (long long i = 0; i < n; ++i)
+                block[size_t(i)] = short(data[size_t(first + i)]);
+            std::fill(block.begin() + n, block.end(), short(ExportRecord::ADC_ZERO));
+            ok = edfwrite_digital_short_samples(h, block.data()) == 0;
+        }
+    }
+    for (const ExportEvent& event : record.events) {
+        if (!ok)
+            break;
+        const long long onset = std::llround(double(event.sample) * 10000.0 / ExportRecord::SAMPLE_RATE);
+        ok = edfwrite_annotation_utf8(h, onset, -1, annotationText(event).c_str()) == 0;
+    }
+    if (!edf.close() || !ok) {
+        wxLogError("EDF export: writing %s failed", file.GetTempPath());
+        return ExportWriting::CannotWrite(path);
+    }
+    if (!file.Commit())
+        return ExportWriting::CannotWrite(path);
+    ExportResult result;
+    result.ok = true;
+    result.files.Add(path);
+    return result;
+}
+
+} // namespace EdfExport

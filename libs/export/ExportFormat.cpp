@@ -1,0 +1,78 @@
+#include "ExportFormat.h"
+
+#include "CsvExport.h"
+#include "EdfExport.h"
+#include "WfdbExport.h"
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+namespace ExportFormats {
+
+wxString Extension(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Edf:
+        return ".edf";
+    case ExportFormat::Wfdb:
+        return ".hea";
+    case ExportFormat::Csv:
+        break;
+    }
+    return ".csv";
+}
+
+wxString Wildcard(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Edf:
+        return _("EDF+ files (*.edf)|*.edf");
+    case ExportFormat::Wfdb:
+        return _("WFDB headers (*.hea)|*.hea");
+    case ExportFormat::Csv:
+        break;
+    }
+    return _("CSV files (*.csv)|*.csv");
+}
+
+bool NeedsSignal(ExportFormat format)
+{
+    return format != ExportFormat::Csv;
+}
+
+wxString WithExtension(ExportFormat format, const wxString& path)
+{
+    wxFileName name(path);
+    if (name.GetExt().Lower() != Extension(format).Mid(1))
+        name.SetFullName(name.GetFullName() + Extension(format));
+    return name.GetFullPath();
+}
+
+wxArrayString TargetFiles(ExportFormat format, const wxString& path)
+{
+    wxArrayString files;
+    if (format != ExportFormat::Wfdb) {
+        files.Add(path);
+        return files;
+    }
+    const wxFileName chosen(path);
+    const wxString name = WfdbExport::RecordName(chosen.GetName());
+    for (const char* ext : {".hea", ".dat", ".csv"})
+        files.Add(wxFileName(chosen.GetPath(), name + ext).GetFullPath());
+    return files;
+}
+
+ExportResult Write(ExportFormat format, const ExportRecord& record, const wxString& path)
+{
+    switch (format) {
+    case ExportFormat::Edf:
+        return EdfExport::Write(record, path);
+    case ExportFormat::Wfdb:
+        return WfdbExport::Write(record, path);
+    case ExportFormat::Csv:
+        break;
+    }
+    return CsvExport::Write(record, path);
+}
+
+} // namespace ExportFormats

@@ -1,0 +1,116 @@
+#include "WfdbExport.h"
+
+#include "CsvExport.h"
+#include "ExportRecord.h"
+#include "ExportWriting.h"
+#include "StagedFiles.h"
+#include "UtcTime.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/filename.h>
+
+namespace WfdbExport {
+
+namespace {
+
+int16_t checksum(const std::vector<uint8_t>& samples)
+{
+    uint16_t sum = 0;
+    for (uint8_t s : samples)
+        sum = uint16_t(sum + s);
+    return int16_t(sum);
+}
+
+std::vector<char> signalBytes(const ExportRecord& record)
+{
+    const size_t signals = record.hasIcg() ? 2 : 1;
+    std::vector<char> bytes(record.ecg.size() * signals * 2);
+    size_t at = 0;
+    for (size_t i = 0; i < record.ecg.size(); ++i) {
+        bytes[at++] = char(record.ecg[i]); // little-endian, high byte 0
+        bytes[at++] = 0;
+        if (signals == 2) {
+            bytes[at++] = char(record.icg[i]);
+            bytes[at++] = 0;
+        }
+    }
+    return bytes;
+}
+
+ExportResult failure(const StagedFiles& files, const wxString& name, bool created)
+{
+    const wxString path = files.targetPath(name);
+    return created ? ExportWriting::CannotWrite(path) : ExportWriting::CannotCreate(path);
+}
+
+} // namespace
+
+wxString RecordName(const wxString& chosen)
+{
+    wxString name;
+    for (wxUniChar c : chosen)
+        name += (c.IsAscii() && (wxIsalnum(c) || c == '_')) ? wxString(c) : wxString("_");
+    return name.empty() ? wxString("record") : name;
+}
+
+std::string HeaderText(const ExportRecord& record, const wxString& recordName)
+{
+    const std::string name = recordName.ToStdString();
+    const int signals = record.hasIcg() ? 2 : 1;
+    std::string text = name + " " + std::to_string(signals) + " 170.66 " + std::to_string(record.ecg.size());
+    const wxString base = UtcTime::Format(record.start, "%H:%M:%S %d/%m/%Y");
+    if (!base.empty())
+        text += " " + base.ToStdString();
+    text += "\r\n";
+    struct {
+        const std::vector<uint8_t>& data;
+        const char* calibration;
+        const char* description;
+    } lines[] = {{record.ecg, "43(127)/mV", "ECG"}, {record.icg, "194.0276(127)/Ohm", "ICG"}};
+    for (int s = 0; s < signals; ++s) {
+        const auto& line = lines[s];
+        text += name + ".dat 16 " + line.calibration + " 8 127 " + std::to_string(line.data.empty() ? 0 : int(line.data.front())) + " " +
+                std::to_string(checksum(line.data)) + " 0 " + line.description + "\r\n";
+    }
+    text += "# Veyrant PAD incident " + recordName.ToStdString() + ", exported by Corda ZOR\r\n";
+    text += "# Device events: " + name + ".csv\r\n";
+    return text;
+}
+
+ExportResult Write(const ExportRecord& record, const wxString& path)
+{
+    if (record.ecg.empty())
+        return ExportWriting::NoSignal(record.recordName);
+    const wxFileName chosen(path);
+    const wxString name = RecordName(chosen.GetName());
+    StagedFiles files(chosen.GetPath().empty() ? wxString(".") : chosen.GetPath());
+
+    const std::vector<char> samples = signalBytes(record);
+    const std::string events = CsvExport::Text(record);
+    const std::string header = HeaderText(record, name);
+    // The header last: a reader finds the record only once it is complete.
+    const struct {
+        wxString file;
+        const char* data;
+        size_t size;
+    } parts[] = {{name + ".dat", samples.data(), samples.size()},
+                 {name + ".csv", events.data(), events.size()},
+                 {name + ".hea", header.data(), header.size()}};
+    ExportResult result;
+    for (const auto& part : parts) {
+        wxFile* file = files.create(part.file);
+        if (!file)
+            return failure(files, part.file, false);
+        if (file->Write(part.data, part.size) != part.size)
+            return failure(files, part.file, true);
+        result.files.Add(files.targetPath(part.file));
+    }
+    if (!files.commit())
+        return failure(files, files.failedName().empty() ? parts[2].file : files.failedName(), true);
+    result.ok = true;
+    return result;
+}
+
+} // namespace WfdbExport

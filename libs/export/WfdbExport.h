@@ -1,0 +1,36 @@
+#pragma once
+// An incident as a WFDB record that PhysioNet's tools open directly: the
+// header R.hea, the signal file R.dat in format 16 (16-bit little-endian two's
+// complement, one frame of ECG then ICG per sample) and the event list R.csv
+// (CsvExport) beside them.
+//
+//   R 2 170.66 N 09:30:05 12/03/2015
+//   R.dat 16 43(127)/mV 8 127 <first> <checksum> 0 ECG
+//   R.dat 16 194.0276(127)/Ohm 8 127 <first> <checksum> 0 ICG
+//
+// The samples are the device's bytes 0 to 255; the baseline 127 makes them
+// mV and ohm as ExportRecord describes. Lines end in CR LF, as the WFDB
+// library writes them. The base time is the device clock's
+// (UTC), left out when unknown. WFDB record names hold only letters, digits
+// and "_", so other characters of the chosen name become "_". The three files
+// are put in place together, the header last, or none is.
+
+#include "ExportResult.h"
+
+#include <string>
+
+#include <wx/string.h>
+
+struct ExportRecord;
+
+namespace WfdbExport {
+
+// The record name WFDB accepts for a chosen file name (without folder and extension).
+wxString RecordName(const wxString& chosen);
+std::string HeaderText(const ExportRecord& record, const wxString& recordName);
+
+// Writes the record named after path's name (its extension dropped) into
+// path's folder. Refuses an incident without samples (NoSignal).
+ExportResult Write(const ExportRecord& record, const wxString& path);
+
+} // namespace WfdbExport

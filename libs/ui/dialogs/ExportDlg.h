@@ -1,0 +1,25 @@
+#pragma once
+// "Export": asks in which format to export one incident or several records.
+// OK ends the modal run with wxID_OK and the chosen format; Cancel, Escape and
+// the close box with wxID_CANCEL.
+
+#include "ExportFormat.h"
+
+#include <wx/dialog.h>
+
+class wxRadioBox;
+
+class ExportDlg : public wxDialog {
+public:
+    enum { ID_Format_Radio = 6000 };
+
+    // records: how many records are to be exported (the text says where they go).
+    ExportDlg(wxWindow* parent, int records = 1);
+
+    ExportFormat getFormat() const;
+    void setFormat(ExportFormat format);
+    wxRadioBox* getFormatRadio() const { return mp_formats; }
+
+private:
+    wxRadioBox* mp_formats = nullptr;
+};
