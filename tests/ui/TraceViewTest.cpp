@@ -7,6 +7,8 @@
 #include <iterator>
 #include <memory>
 
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -188,7 +190,9 @@ TEST_F(TraceView, RescueSummaryPanel)
         EXPECT_TRUE(pane != nullptr);
         if (!pane)
             return wxID_CANCEL;
-        EXPECT_EQ(pane->GetLabel(), "Rescue summary");
+        // The title as GTK's expander shows it.
+        const gchar* title = gtk_expander_get_label(GTK_EXPANDER(pane->GetHandle()));
+        EXPECT_STREQ(title ? title : "", "Rescue summary");
         EXPECT_TRUE(pane->IsCollapsed());
         pane->setOpen(true);
         wxYield();
