@@ -6,33 +6,62 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
-enum class Advice { None, Shock, NoShock };
+// What the summary makes of an event, found once per event by its mnemonic.
+enum class Kind {
+    Other,
+    PadsOn,
+    AnalysisStart,
+    AdviceShock,
+    AdviceNoShock,
+    EnergyLevel,
+    Shock,
+    EnergyDelivered,
+    Paediatric,
+    CprStart,
+    CprEnd,
+    Prompt
+};
 
-Advice adviceOf(const wxString& m)
+Kind kindOf(const VeyEvent& e)
 {
-    if (m == "EV_SHOCK_ADVISED" || m == "EV_ANALYSIS_SHOCKABLE")
-        return Advice::Shock;
-    if (m == "EV_NO_SHOCK_ADVISED" || m == "EV_ANALYSIS_NOT_SHOCKABLE" || m == "EV_ANALYSIS_ABORTED")
-        return Advice::NoShock;
-    return Advice::None;
+    // Compared as wxStrings, without converting a literal for every event.
+    static const std::pair<wxString, Kind> kinds[] = {
+        {"EV_SPK_PLAY", Kind::Prompt},
+        {"EV_CPR_START", Kind::CprStart},
+        {"EV_CPR_END", Kind::CprEnd},
+        {"EV_PADS_ON", Kind::PadsOn},
+        {"EV_ANALYSIS_START", Kind::AnalysisStart},
+        {"EV_SHOCK_ADVISED", Kind::AdviceShock},
+        {"EV_ANALYSIS_SHOCKABLE", Kind::AdviceShock},
+        {"EV_NO_SHOCK_ADVISED", Kind::AdviceNoShock},
+        {"EV_ANALYSIS_NOT_SHOCKABLE", Kind::AdviceNoShock},
+        {"EV_ANALYSIS_ABORTED", Kind::AdviceNoShock},
+        {"EV_SET_ENERGY_LEVEL", Kind::EnergyLevel},
+        {"EV_SYS_SHOCK", Kind::Shock},
+        {"EV_SHOCK_ENERGY_DELIVERED", Kind::EnergyDelivered},
+        {"EV_PAEDIATRIC_MODE", Kind::Paediatric},
+    };
+    for (const auto& k : kinds)
+        if (e.getMnemonic() == k.first)
+            return k.second;
+    return Kind::Other;
 }
 
-bool opensCpr(const VeyEvent& e)
+bool opensCpr(const VeyEvent& e, Kind kind)
 {
-    const wxString& m = e.getMnemonic();
-    if (m == "EV_CPR_START")
-        return true;
-    return m == "EV_SPK_PLAY" &&
-           (e.getSubMnemonic() == "PROMPT_START_CPR" || e.getSubMnemonic() == "PROMPT_CONTINUE_CPR");
+    static const wxString start("PROMPT_START_CPR"), again("PROMPT_CONTINUE_CPR");
+    return kind == Kind::CprStart ||
+           (kind == Kind::Prompt && (e.getSubMnemonic() == start || e.getSubMnemonic() == again));
 }
 
-bool closesCpr(const VeyEvent& e)
+bool closesCpr(const VeyEvent& e, Kind kind)
 {
-    const wxString& m = e.getMnemonic();
-    return m == "EV_CPR_END" || (m == "EV_SPK_PLAY" && e.getSubMnemonic() == "PROMPT_STOP_CPR");
+    static const wxString stop("PROMPT_STOP_CPR");
+    return kind == Kind::CprEnd || (kind == Kind::Prompt && e.getSubMnemonic() == stop);
 }
 
 } // namespace
@@ -72,8 +101,8 @@ ArrayOfVeyEvents RescueSummary::decode(const VeyEventConfig& codes, const ArrayO
 
 void RescueSummary::readStart(const ArrayOfVeyEvents& events)
 {
-    const char* const fields[] = {"EV_START_UP_YEAR",   "EV_START_UP_MONTH",  "EV_START_UP_DAY",
-                                  "EV_START_UP_HOUR",   "EV_START_UP_MINUTE", "EV_START_UP_SECOND"};
+    static const wxString fields[] = {"EV_START_UP_YEAR", "EV_START_UP_MONTH",  "EV_START_UP_DAY",
+                                      "EV_START_UP_HOUR", "EV_START_UP_MINUTE", "EV_START_UP_SECOND"};
     int value[6];
     for (int f = 0; f < 6; ++f) {
         auto it = std::find_if(events.begin(), events.end(),
@@ -89,10 +118,14 @@ void RescueSummary::readStart(const ArrayOfVeyEvents& events)
 
 void RescueSummary::walk(const std::vector<const VeyEvent*>& events)
 {
+    std::vector<Kind> kinds;
+    kinds.reserve(events.size());
     bool paediatric = false;
-    for (const VeyEvent* e : events)
-        if (e->getMnemonic() == "EV_PAEDIATRIC_MODE" && e->getValue() == 1)
+    for (const VeyEvent* e : events) {
+        kinds.push_back(kindOf(*e));
+        if (kinds.back() == Kind::Paediatric && e->getValue() == 1)
             paediatric = true;
+    }
 
     bool analysisOpen = false; // an analysis without its advice yet
     int selectedJoules = 0;
@@ -111,23 +144,30 @@ void RescueSummary::walk(const std::vector<const VeyEvent*>& events)
         pauseFrom = at;
     };
 
-    for (const VeyEvent* e : events) {
-        const wxString& m = e->getMnemonic();
-        const int t = std::max(0, e->getTime());
-        if (m == "EV_PADS_ON") {
+    for (size_t i = 0; i < events.size(); ++i) {
+        const VeyEvent& e = *events[i];
+        const Kind kind = kinds[i];
+        const int t = std::max(0, e.getTime());
+        switch (kind) {
+        case Kind::PadsOn:
             if (m_padsOn < 0)
                 m_padsOn = t;
-        } else if (m == "EV_ANALYSIS_START") {
+            break;
+        case Kind::AnalysisStart:
             ++m_analyses;
             analysisOpen = true;
             endCpr(t);
-        } else if (adviceOf(m) != Advice::None) {
-            if (analysisOpen && adviceOf(m) == Advice::Shock)
+            break;
+        case Kind::AdviceShock:
+        case Kind::AdviceNoShock:
+            if (analysisOpen && kind == Kind::AdviceShock)
                 ++m_advised;
             analysisOpen = false;
-        } else if (m == "EV_SET_ENERGY_LEVEL") {
-            selectedJoules = std::max(0, e->getValueA());
-        } else if (m == "EV_SYS_SHOCK") {
+            break;
+        case Kind::EnergyLevel:
+            selectedJoules = std::max(0, e.getValueA());
+            break;
+        case Kind::Shock:
             if (inCpr)
                 endCpr(t);
             else
@@ -135,19 +175,22 @@ void RescueSummary::walk(const std::vector<const VeyEvent*>& events)
             pauseFrom = t;
             m_shocks.push_back(Shock{t, paediatric ? PAEDIATRIC_JOULES : selectedJoules});
             shockHasDelivered = false;
-        } else if (m == "EV_SHOCK_ENERGY_DELIVERED") {
-            if (!m_shocks.empty() && !shockHasDelivered && e->getValueA() > 0) {
-                m_shocks.back().joules = e->getValueA();
+            break;
+        case Kind::EnergyDelivered:
+            if (!m_shocks.empty() && !shockHasDelivered && e.getValueA() > 0) {
+                m_shocks.back().joules = e.getValueA();
                 shockHasDelivered = true;
             }
-        } else if (opensCpr(*e)) {
-            if (!inCpr) {
+            break;
+        default:
+            if (opensCpr(e, kind) && !inCpr) {
                 considerPause(t);
                 m_cpr.push_back(Period{t, t, false});
                 inCpr = true;
+            } else if (closesCpr(e, kind)) {
+                endCpr(t);
             }
-        } else if (closesCpr(*e)) {
-            endCpr(t);
+            break;
         }
     }
     if (inCpr) {
