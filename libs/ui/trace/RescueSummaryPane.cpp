@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/display.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -73,14 +74,18 @@ void RescueSummaryPane::OnPaneChanged(wxCollapsiblePaneEvent& event)
 void RescueSummaryPane::fitDialog()
 {
     // The dialog's strips give up height first; below their smallest size the
-    // dialog grows.
+    // dialog grows, as far as the screen lets it.
     wxWindow* top = wxGetTopLevelParent(this);
     if (top && top->GetSizer()) {
         const wxSize needed = top->GetSizer()->ComputeFittingWindowSize(top);
-        top->SetMinSize(needed);
+        const int display = wxDisplay::GetFromWindow(top);
+        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
         const wxSize now = top->GetSize();
-        if (now.x < needed.x || now.y < needed.y)
-            top->SetSize(wxSize(std::max(now.x, needed.x), std::max(now.y, needed.y)));
+        const wxSize wanted(std::min(std::max(now.x, needed.x), std::max(now.x, area.width)),
+                            std::min(std::max(now.y, needed.y), std::max(now.y, area.height)));
+        top->SetMinSize(wxSize(std::min(needed.x, wanted.x), std::min(needed.y, wanted.y)));
+        if (wanted != now)
+            top->SetSize(wanted);
         top->Layout();
     }
 }
