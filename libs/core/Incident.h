@@ -50,6 +50,13 @@ public:
     bool hasSpkMemory() const { return static_cast<bool>(m_spk_data); }
     bool hasEvtArray() const { return static_cast<bool>(m_evt_array); }
 
+    // Read-only views for what is derived from the incident (RescueSummary):
+    // the catalogue, the raw events (none before their first access) and the
+    // number of ECG samples.
+    const VeyEventConfig& codes() const { return m_availableCodes; }
+    const ArrayOfSectorEvents* rawEvents() const { return m_evt_array.get(); }
+    size_t ecgSamples() const { return m_ecg_data ? m_ecg_data->GetDataLen() : 0; }
+
     const wxString& recName() const { return m_rec_name; }
     wxString ecgCacheFileName() const { return m_rec_name + "_ecg.sig"; }
     wxString icgCacheFileName() const { return m_rec_name + "_icg.sig"; }

@@ -76,6 +76,21 @@ TEST(TraceGeometry, PrintoutPages)
     EXPECT_EQ(firstEventOnPage(1, 60), 0);
     EXPECT_EQ(firstEventOnPage(2, 60), 47);
     EXPECT_EQ(firstEventOnPage(3, 60), 107);
+
+    // A block before the header (the rescue summary) takes its lines from
+    // page 1; a header taller than the page leaves page 1 without events.
+    const struct {
+        int events, lines, header, pages, firstOnPage2;
+    } withBlock[] = {
+        {34, 60, 25, 1, 35},
+        {47, 60, 25, 2, 35},
+        {10, 60, 70, 2, 0},
+        {70, 60, 70, 3, 0},
+    };
+    for (const auto& c : withBlock) {
+        EXPECT_EQ(eventPageCount(c.events, c.lines, c.header), c.pages) << c.events << " events, " << c.header;
+        EXPECT_EQ(firstEventOnPage(2, c.lines, c.header), c.firstOnPage2) << c.header;
+    }
 }
 
 TEST(TraceGeometry, ElapsedLabels)

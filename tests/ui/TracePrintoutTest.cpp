@@ -145,8 +145,9 @@ TEST_F(PrintoutPages, CountsAndOrder)
     EXPECT_EQ(ink(last, wxRect(left(), top() + 2 * stripPitch + stripPitch / 2, PageW - 2 * left(), stripPitch)), 0);
 }
 
-// Page 1: the header lines at their line positions, then the events; the page
-// number centred at the bottom and the title at the top right of every page.
+// Page 1: the rescue summary, the header lines at their line positions after
+// it, then the events; the page number centred at the bottom and the title at
+// the top right of every page.
 TEST_F(PrintoutPages, HeaderFooterAndTitle)
 {
     auto incident = data.incident("p1", TraceTestData::values(5120, [](int) { return 0; }), manyEvents(3));
@@ -154,26 +155,37 @@ TEST_F(PrintoutPages, HeaderFooterAndTitle)
     prepare(printout);
     const wxImage first = page(printout, 1);
     const int lineH = extent("Xg", 10).y;
+    // Title, note and nine rows of one line each (the events hold one CPR
+    // period, from sample 150 to the last event at 200): 11 lines and an empty one.
+    const int offset = printout.getSummaryLines();
+    EXPECT_EQ(offset, 12);
+    EXPECT_EQ(printout.getHeaderLines(), offset + 13);
 
+    // Summary lines counted from the header's first line.
     const struct {
         int line;
         wxString text;
-    } lines[] = {
+    } header[] = {
+        {-offset + 0, "Rescue summary"},
+        {-offset + 1, "Derived from the device's events; not part of the record"},
+        {-offset + 2, "Start time : Unknown"},
+        {-offset + 3, "Duration : 00:00:01"},
+        {-offset + 8, "CPR periods : 00:00:01 to 00:00:01"},
         {0, "Record : *Untitled"},
         {5, "Event Date and Time : 12 Mar 2024 09:30:00 UTC"},
         {7, "Channel Info : Brenlow Veyrant ECG Trace (mV)"},
         {11, "Event list :-"},
         {13, wxString("(00 : 00 : 00.585)  ") + incident->getEventList()[0].getShortDescription()},
     };
-    for (const auto& l : lines) {
+    for (const auto& l : header) {
         const wxSize size = extent(l.text, 10);
-        const int y = top() + l.line * lineH;
+        const int y = top() + (offset + l.line) * lineH;
         EXPECT_GT(ink(first, wxRect(left(), y, size.x, size.y)), 0) << l.text;
         // Nothing beyond the text's own width on its line.
         EXPECT_EQ(ink(first, wxRect(left() + size.x + 3, y + 1, PageW / 2, size.y - 2)), 0) << l.text;
     }
-    // Lines 6, 10 and 12 stay empty.
-    for (int empty : {6, 10, 12})
+    // The line after the summary and the header's lines 6, 10 and 12 stay empty.
+    for (int empty : {offset - 1, offset + 6, offset + 10, offset + 12})
         EXPECT_EQ(ink(first, wxRect(left(), top() + empty * lineH + 1, PageW / 2, lineH - 2)), 0) << empty;
 
     // "Page 1 of 2", centred at the bottom.
@@ -189,19 +201,24 @@ TEST_F(PrintoutPages, HeaderFooterAndTitle)
     EXPECT_NEAR(titleColumns.second - titleColumns.first + 1, title.x, 3);
 }
 
-// With exactly m_linesPerPage - 13 events the list ends on page 1 and page 2
-// holds only its footer and title.
+// With exactly as many events as page 1 has lines after the summary and the
+// header, the list ends on page 1 and page 2 holds only its footer and title.
 TEST_F(PrintoutPages, EventsThatJustFillPageOne)
 {
     auto probe = data.incident("probe", TraceTestData::values(100, [](int) { return 0; }));
     TracePrintout measure(nullptr, probe.get(), line("probe"), "t");
     prepare(measure);
     const int lines = measure.getLinesPerPage();
-    ASSERT_GT(lines, 20);
+    ASSERT_GT(lines, measure.getHeaderLines() + 5);
 
-    auto incident = data.incident("full", TraceTestData::values(100, [](int) { return 0; }), manyEvents(lines - 13));
+    // Motion events leave the summary as it is without events.
+    std::vector<std::pair<const char*, int>> motion;
+    for (int i = 0; i < lines - measure.getHeaderLines(); ++i)
+        motion.push_back({"EV_MOTION_DETECTED", 100 + 50 * i});
+    auto incident = data.incident("full", TraceTestData::values(100, [](int) { return 0; }), motion);
     TracePrintout printout(nullptr, incident.get(), line("full"), "t");
     prepare(printout);
+    EXPECT_EQ(printout.getHeaderLines(), measure.getHeaderLines());
     EXPECT_EQ(printout.getEventPageCount(), 2);
     const wxImage second = page(printout, 2);
     EXPECT_EQ(ink(second, wxRect(0, top(), PageW, PageH - 2 * top())), 0);
@@ -258,4 +275,47 @@ TEST_F(PrintoutPages, PdfOfALongIncident)
     EXPECT_GT(gridish, 100);
     if (const char* keep = getenv("CORDA_KEEP_PDF"))
         wxCopyFile(pdf, keep);
+}
+
+// The rescue summary is the first block of page 1, before the patient header,
+// as a reader finds it in the PDF: its title, the note that it is derived, and
+// the figures of the incident (pads at 20 s, a shock at 40 s, CPR 40-100 s).
+TEST_F(PrintoutPages, SummaryOpensPageOne)
+{
+    const int second = 17066; // samples in 100 s
+    auto incident = data.incident("sum", TraceTestData::values(2 * 5120, [](int) { return 0; }),
+                                  {{"EV_PADS_ON", 2 * second / 10},
+                                   {"EV_SYS_SHOCK", 4 * second / 10},
+                                   {"EV_CPR_START", 4 * second / 10},
+                                   {"EV_CPR_END", second + 34}});
+    const wxString pdf = data.dir().file("sum.pdf");
+    wxPrintData printData;
+    ASSERT_TRUE(PrintToFile::setUp(printData, pdf));
+    wxPrintDialogData dialogData(printData);
+    wxPrinter printer(&dialogData);
+    TracePrintout printout(nullptr, incident.get(), line("sum"), "Untitled Corda ZOR Printout");
+    PrintDialogDriver driver;
+    ASSERT_TRUE(printer.Print(nullptr, &printout, true)) << "printer error " << wxPrinter::GetLastError();
+
+    wxArrayString text, err;
+    ASSERT_EQ(wxExecute("pdftotext -f 1 -l 1 -layout \"" + pdf + "\" -", text, err, wxEXEC_SYNC), 0);
+    const wxString first = wxJoin(text, '\n');
+    const char* const inOrder[] = {
+        "Rescue summary",
+        "Derived from the device's events; not part of the record",
+        "Power on to pads attached : 00:00:20",
+        "Power on to first shock : 00:00:40",
+        "Shocks : 1",
+        "#1: energy unknown at 00:00:40",
+        "CPR periods : 00:00:40 to 00:01:40",
+        "Record : *Untitled",
+        "Event list :-",
+    };
+    int previous = -1;
+    for (const char* t : inOrder) {
+        const int at = first.Find(t);
+        EXPECT_GT(at, previous) << t << "\n" << first;
+        if (at != wxNOT_FOUND)
+            previous = at;
+    }
 }

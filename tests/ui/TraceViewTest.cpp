@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+
+#include <gtk/gtk.h>
 
 #include <wx/app.h>
 #include <wx/dir.h>
@@ -22,9 +25,11 @@
 #include "PADController.h"
 #include "PadLinkFixture.h"
 #include "PrefsDialogTesting.h"
+#include "RescueSummaryPane.h"
 #include "SaveDlg.h"
 #include "TraceDlg.h"
 #include "TraceStrips.h"
+#include "TraceWindow.h"
 #include "wxCordaMainFrm.h"
 
 namespace {
@@ -171,6 +176,52 @@ TEST_F(TraceView, RowAfterSave)
     view(1, [](TraceDlg* dlg) {
         EXPECT_FALSE(dlg->isSaveEnabled());
         EXPECT_EQ(dlg->printLine().getSurname(), "Doe");
+        return wxID_CANCEL;
+    });
+}
+
+// The rescue summary of the first demo incident (VF, a shock at 40 s, CPR,
+// a shock at 116 s, CPR, then sinus rhythm until 186 s): a collapsed panel
+// under the patient row that opens on the figures, above the strips.
+TEST_F(TraceView, RescueSummaryPanel)
+{
+    view(0, [&](TraceDlg* dlg) {
+        RescueSummaryPane* pane = dlg->getSummaryPane();
+        EXPECT_TRUE(pane != nullptr);
+        if (!pane)
+            return wxID_CANCEL;
+        // The title as GTK's expander shows it.
+        const gchar* title = gtk_expander_get_label(GTK_EXPANDER(pane->GetHandle()));
+        EXPECT_STREQ(title ? title : "", "Rescue summary");
+        EXPECT_TRUE(pane->IsCollapsed());
+        pane->setOpen(true);
+        wxYield();
+        EXPECT_TRUE(pane->GetPane()->IsShown());
+        EXPECT_EQ(pane->shownNote(), "Derived from the device's events; not part of the record");
+
+        const struct {
+            const char* label;
+            wxString value;
+        } rows[] = {
+            {"Start time", dlg->printLine().getDate()},
+            {"Duration", "00:03:06"},
+            {"Power on to pads attached", "00:00:20"},
+            {"Rhythm analyses", "3 (shock advised: 2)"},
+            {"Power on to first shock", "00:00:40"},
+            {"Shocks", "2\n#1: 150 J at 00:00:40\n#2: 200 J at 00:01:56"},
+            {"CPR periods", "00:00:40 to 00:01:40\n00:01:56 to 00:02:26"},
+            {"Time in CPR", "00:01:30 (48% of the recording)"},
+            {"Longest pause without CPR or shock", "00:00:40 (00:02:26 to 00:03:06)"},
+        };
+        EXPECT_EQ(pane->rows().size(), std::size(rows));
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            EXPECT_EQ(pane->shownLabel(i), rows[i].label) << i;
+            EXPECT_EQ(pane->shownValue(i), rows[i].value) << rows[i].label;
+        }
+        // Open, it takes its whole height and the strips stay below it.
+        EXPECT_GE(pane->GetSize().y, pane->GetBestSize().y);
+        EXPECT_LE(pane->GetRect().GetBottom(), dlg->getMarkerWindow(0)->GetRect().GetTop());
+        EXPECT_GT(dlg->getTraceWindow(2)->GetSize().y, 50);
         return wxID_CANCEL;
     });
 }

@@ -47,6 +47,7 @@
 #include "SaveDlg.h"
 #include "Shots.h"
 #include "TimeDlg.h"
+#include "RescueSummaryPane.h"
 #include "TraceDlg.h"
 #include "wxCordaMainFrm.h"
 #include "wxCordaMainFrmApp.h"
@@ -386,6 +387,11 @@ private:
                 }
             Shots::settle(300);
             m_app.capture(trace, "dialog-trace-shock");
+            if (RescueSummaryPane* summary = trace->getSummaryPane()) {
+                summary->setOpen(true);
+                Shots::settle(300);
+                m_app.capture(trace, "dialog-trace-summary");
+            }
             wxCommandEvent preview(wxEVT_BUTTON, TraceDlg::ID_Print_Preview_Button);
             trace->ProcessWindowEvent(preview);
             for (wxWindow* window : wxTopLevelWindows)

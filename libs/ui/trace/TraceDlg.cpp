@@ -6,6 +6,7 @@
 #include "IncidentCacheReader.h"
 #include "MarkerWindow.h"
 #include "PrintToFile.h"
+#include "RescueSummaryPane.h"
 #include "ScaleWindow.h"
 #include "TraceAudioPlayer.h"
 #include "TraceWindow.h"
@@ -141,6 +142,8 @@ void TraceDlg::CreateGUIControls()
     }
     top->Add(info, 0, wxEXPAND);
     top->Add(new wxStaticLine(this), 0, wxEXPAND);
+    mp_summary = new RescueSummaryPane(this, RescueSummary::of(*p_incident));
+    top->Add(mp_summary, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
     auto* main = new wxBoxSizer(wxHORIZONTAL);
     mp_eventList = new wxListView(this, ID_List_Ctrl, wxDefaultPosition, wxSize(200, 350),

@@ -35,6 +35,7 @@ class CacheDBLineEntry;
 class Incident;
 class IncidentCacheReader;
 class MarkerWindow;
+class RescueSummaryPane;
 class ScaleWindow;
 class TraceAudioPlayer;
 class TraceWindow;
@@ -91,6 +92,7 @@ public:
     MarkerWindow* getMarkerWindow(int i) const { return m_markers[i]; }
     ScaleWindow* getScaleWindow(int i) const { return m_scales[i]; }
     TraceAudioPlayer* getAudioPlayer() const { return mp_player; }
+    RescueSummaryPane* getSummaryPane() const { return mp_summary; }
     // The cache line the printout takes its header from, built from what the dialog shows.
     CacheDBLineEntry printLine() const;
     // "Untitled Corda ZOR Printout" for an unsaved incident, else the dialog title.
@@ -145,6 +147,7 @@ private:
     wxTextCtrl* dobValue = nullptr;
     wxListView* mp_eventList = nullptr;
     TraceAudioPlayer* mp_player = nullptr;
+    RescueSummaryPane* mp_summary = nullptr;
 
     // One buffer per shown strip, allocated once.
     std::vector<int> m_buf1Data, m_buf2Data, m_buf3Data;

@@ -1,6 +1,7 @@
 #include "TracePrintout.h"
 
 #include "Incident.h"
+#include "RescueSummary.h"
 #include "TraceStrips.h"
 
 #include <climits>
@@ -18,6 +19,18 @@ TracePrintout::TracePrintout(TraceDlg* traceDlg, const Incident* incident, const
 {
     for (std::vector<int>& buffer : m_bufData)
         buffer.resize(SAMPLES_PER_TRACE);
+    m_summaryLines.push_back({wxString(), RescueSummaryText::title()});
+    m_summaryLines.push_back({wxString(), RescueSummaryText::note()});
+    for (const RescueSummaryText::Row& row : RescueSummaryText::rows(RescueSummary::of(*p_incident))) {
+        const wxString lead = row.label + " : ";
+        m_summaryLines.push_back({lead, row.values[0]});
+        for (size_t i = 1; i < row.values.size(); i += SUMMARY_ITEMS_PER_LINE) {
+            wxString items;
+            for (size_t j = i; j < row.values.size() && j < i + SUMMARY_ITEMS_PER_LINE; ++j)
+                items += (j > i ? ";   " : "") + row.values[j];
+            m_summaryLines.push_back({lead, items, true});
+        }
+    }
     m_length = getCacheLength();
     if (m_length < 1 || !m_cache.open(p_incident->ecgCacheFileName())) {
         wxLogError("Couldn't locate cache file: %s", p_incident->ecgCacheFileName());
@@ -116,7 +129,8 @@ void TracePrintout::OnPreparePrinting()
     if (m_linesPerPage < 1)
         m_linesPerPage = 1;
 
-    m_evt_page_count = eventPageCount(static_cast<int>(p_incident->getEventList().size()), m_linesPerPage);
+    m_evt_page_count =
+        eventPageCount(static_cast<int>(p_incident->getEventList().size()), m_linesPerPage, getHeaderLines());
     m_total_page_count = m_trace_page_count + m_evt_page_count;
 }
 
@@ -158,6 +172,8 @@ void TracePrintout::printEventPage(wxDC& dc, const PageMetrics& m, int page)
 
     int line = 0;
     if (page == 1) {
+        printSummary(dc, x, lineY);
+        const int offset = getSummaryLines();
         const struct {
             int line;
             wxString text;
@@ -174,13 +190,25 @@ void TracePrintout::printEventPage(wxDC& dc, const PageMetrics& m, int page)
             {11, _("Event list :-")},
         };
         for (const auto& h : header)
-            dc.DrawText(h.text, x, lineY(h.line));
-        line = HEADER_LINES;
+            if (offset + h.line < m_linesPerPage)
+                dc.DrawText(h.text, x, lineY(offset + h.line));
+        line = getHeaderLines();
     }
     const ArrayOfVeyEvents& events = p_incident->getEventList();
-    for (size_t e = static_cast<size_t>(firstEventOnPage(page, m_linesPerPage));
+    for (size_t e = static_cast<size_t>(firstEventOnPage(page, m_linesPerPage, getHeaderLines()));
          e < events.size() && line < m_linesPerPage; ++e, ++line)
         dc.DrawText(eventLine(events[e]), x, lineY(line));
+}
+
+void TracePrintout::printSummary(wxDC& dc, int x, const std::function<int(int)>& lineY)
+{
+    for (size_t n = 0; n < m_summaryLines.size() && static_cast<int>(n) < m_linesPerPage; ++n) {
+        const SummaryLine& l = m_summaryLines[n];
+        if (l.continuation)
+            dc.DrawText(l.text, x + dc.GetTextExtent(l.lead).x, lineY(static_cast<int>(n)));
+        else
+            dc.DrawText(l.lead + l.text, x, lineY(static_cast<int>(n)));
+    }
 }
 
 void TracePrintout::printTracePage(wxDC& dc, const PageMetrics& m, int page)

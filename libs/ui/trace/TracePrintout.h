@@ -1,24 +1,30 @@
 #pragma once
-// The printed report of one incident, for printing and print preview: a header
-// with the patient details and recording settings and the whole event list
-// (pages 1 .. m_evt_page_count), then the whole recording as 10-second strips,
-// four to a page, each with its event labels and amplitude scale. Every page
-// has "Page n of m" at the bottom and the printout title at the top right.
+// The printed report of one incident, for printing and print preview: the
+// rescue summary (derived figures, marked as such), a header with the patient
+// details and recording settings and the whole event list (pages 1 ..
+// m_evt_page_count), then the whole recording as 10-second strips, four to a
+// page, each with its event labels and amplitude scale. Every page has
+// "Page n of m" at the bottom and the printout title at the top right.
 //
 // Page layout, in page pixels: 10 mm margins all round and a 5 mm gutter
 // inside them; the event list font is 10 points, the page number and title
-// 8 points, the strip labels 7 points. Page 1 spends HEADER_LINES lines on the
-// header; the event pages hold m_linesPerPage lines each. The strips are drawn
+// 8 points, the strip labels 7 points. Page 1 spends the summary's lines and
+// HEADER_LINES lines on the summary and the header; the event pages hold
+// m_linesPerPage lines each. A summary row's first value follows its label;
+// further values (shocks, CPR periods) follow, SUMMARY_ITEMS_PER_LINE to a
+// line, under the first. The strips are drawn
 // by the same renderers as the trace dialog's windows, in their printing
 // variant. The printout reads the ECG cache file itself, a page at a time.
 
 #include "CacheDBLineEntry.h"
 #include "EcgCacheReader.h"
 #include "MarkerRenderer.h"
+#include "RescueSummaryText.h"
 #include "ScaleRenderer.h"
 #include "TraceRenderer.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include <wx/font.h>
@@ -42,6 +48,7 @@ public:
     static constexpr int TRACE_TOP_BOTTOM_GUTTER = 15;
     static constexpr int TRACE_LEFT_RIGHT_GUTTER = 15;
     static constexpr int FULL_SCALE_MV = 5;
+    static constexpr size_t SUMMARY_ITEMS_PER_LINE = 3;
 
     // The incident and the dialog stay owned by the caller; the line carries the header texts.
     TracePrintout(TraceDlg* traceDlg, const Incident* incident, const CacheDBLineEntry& line, const wxString& title);
@@ -62,6 +69,10 @@ public:
     int getEventPageCount() const { return m_evt_page_count; }
     int getTracePageCount() const { return m_trace_page_count; }
     int getTotalPageCount() const { return m_total_page_count; }
+    // Lines of the rescue summary block (with the empty line after it), and
+    // all lines page 1 spends before its first event line.
+    int getSummaryLines() const { return static_cast<int>(m_summaryLines.size()) + 1; }
+    int getHeaderLines() const { return getSummaryLines() + HEADER_LINES; }
 
 private:
     struct PageMetrics {
@@ -74,6 +85,7 @@ private:
     void printEventPage(wxDC& dc, const PageMetrics& m, int page);
     void printTracePage(wxDC& dc, const PageMetrics& m, int page);
     void printFooter(wxDC& dc, const PageMetrics& m, int page);
+    void printSummary(wxDC& dc, int x, const std::function<int(int)>& lineY);
     void setFontPoints(wxDC& dc, float fontscale, int points);
 
     wxFont m_Font;
@@ -88,6 +100,15 @@ private:
     CacheDBLineEntry m_DBLine;
     TraceDlg* m_traceDlg;
     bool mb_hasTrace = false;
+
+    // The rescue summary's lines: lead is the row's "label : ", text what
+    // follows it; a continuation line is drawn under the first value.
+    struct SummaryLine {
+        wxString lead;
+        wxString text;
+        bool continuation = false;
+    };
+    std::vector<SummaryLine> m_summaryLines;
 
     std::array<std::vector<int>, 4> m_bufData;
     EcgCacheReader m_cache;

@@ -1,5 +1,7 @@
 #include "TraceStrips.h"
 
+#include <algorithm>
+
 #include "TimeFormatter.h"
 
 namespace TraceStrips {
@@ -48,9 +50,10 @@ int tracePageCount(int traceCount)
     return traceCount <= 0 ? 0 : (traceCount - 1) / STRIPS_PER_PAGE + 1;
 }
 
-int eventPageCount(int events, int linesPerPage)
+int eventPageCount(int events, int linesPerPage, int headerLines)
 {
-    return linesPerPage <= 0 ? 1 : (events + HEADER_LINES) / linesPerPage + 1;
+    // A header taller than the page leaves page 1 without events (and is cut there).
+    return linesPerPage <= 0 ? 1 : (events + std::min(headerLines, linesPerPage)) / linesPerPage + 1;
 }
 
 int stripsOnTracePage(int t, int traceCount)
@@ -61,9 +64,9 @@ int stripsOnTracePage(int t, int traceCount)
     return STRIPS_PER_PAGE;
 }
 
-int firstEventOnPage(int page, int linesPerPage)
+int firstEventOnPage(int page, int linesPerPage, int headerLines)
 {
-    return page <= 1 ? 0 : (linesPerPage - HEADER_LINES) + (page - 2) * linesPerPage;
+    return page <= 1 ? 0 : (linesPerPage - std::min(headerLines, linesPerPage)) + (page - 2) * linesPerPage;
 }
 
 wxString elapsedLabel(int seconds)

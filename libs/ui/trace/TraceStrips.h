@@ -35,15 +35,16 @@ int traceCount(int samples);
 int scrollPositionFor(int sample);
 
 // Printout page arithmetic: four strips per trace page; page 1 spends
-// HEADER_LINES on the header before its first event line.
+// headerLines (the header's HEADER_LINES, and the lines of any block printed
+// before it) before its first event line.
 constexpr int STRIPS_PER_PAGE = 4;
 constexpr int HEADER_LINES = 13;
 int tracePageCount(int traceCount);
-int eventPageCount(int events, int linesPerPage);
+int eventPageCount(int events, int linesPerPage, int headerLines = HEADER_LINES);
 // Strips drawn on trace page t (from 0).
 int stripsOnTracePage(int t, int traceCount);
 // Index of the first event listed on event page `page` (from 1).
-int firstEventOnPage(int page, int linesPerPage);
+int firstEventOnPage(int page, int linesPerPage, int headerLines = HEADER_LINES);
 
 // Elapsed time as total hours, minutes and seconds ("01:00:05"; hours are not wrapped).
 wxString elapsedLabel(int seconds);
