@@ -24,7 +24,7 @@ deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = corda-zor ] || fail "the package is not named corda-zor"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libwx_gtk3u_core-3.2 libftdi1 libusb-1.0 libnettle libcurl wx3.2-i18n; do
+for dep in libwxgtk3.2-1 libwxgtk-media3.2-1 libftdi1-2 libusb-1.0-0 libnettle8 libcurl4 wx3.2-i18n; do
   grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 
