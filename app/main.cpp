@@ -1,6 +1,7 @@
 // Corda ZOR: the program's entry point.
 #include <wx/app.h>
 
+#include "InstallLayout.h"
 #include "ToolkitSetup.h"
 #include "wxCordaMainFrmApp.h"
 
@@ -9,5 +10,6 @@ wxIMPLEMENT_APP_NO_MAIN(wxCordaMainFrmApp);
 int main(int argc, char** argv)
 {
     ToolkitSetup::prepareEnvironment();
+    InstallLayout::Detect();
     return wxEntry(argc, argv);
 }

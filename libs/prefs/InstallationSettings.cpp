@@ -1,5 +1,6 @@
 #include "InstallationSettings.h"
 
+#include "InstallLayout.h"
 #include "UserFiles.h"
 
 #include <string>
@@ -8,6 +9,11 @@
 #include <wx/mstream.h>
 
 const char* const InstallationSettings::DEFAULT_PATH = "Settings/installation.ini";
+
+wxString InstallationSettings::DefaultPath()
+{
+    return InstallLayout::ShippedPath(DEFAULT_PATH);
+}
 
 InstallationSettings::InstallationSettings(const wxString& path)
 {

@@ -12,13 +12,17 @@
 
 class InstallationSettings {
 public:
-    // The file's place relative to the working directory.
+    // The file's place relative to the shipped data (the working directory in
+    // a build tree, the installation's shared data folder when installed).
     static const char* const DEFAULT_PATH;
     // Only this much of the file is read.
     static constexpr size_t MAX_FILE_BYTES = 64 * 1024;
 
     // Reads the file at once; the file is never written.
-    explicit InstallationSettings(const wxString& path = DEFAULT_PATH);
+    explicit InstallationSettings(const wxString& path = DefaultPath());
+
+    // DEFAULT_PATH where the shipped data is.
+    static wxString DefaultPath();
 
     // True when the file was found and read.
     bool IsLoaded() const { return m_loaded; }

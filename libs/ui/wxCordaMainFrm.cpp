@@ -23,6 +23,7 @@
 #include "GuiServices.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
+#include "InstallLayout.h"
 #include "KVLPAD.h"
 #include "LogTarget.h"
 #include "PADController.h"
@@ -153,9 +154,10 @@ wxString wxCordaMainFrm::findVeyOptionsFor(const wxString& localeStr)
 {
     const wxString name = localeStr + "_veyoptions.conf";
     const wxString candidates[] = {
-        wxFileName("VeyOptions", name).GetFullPath(),
-        wxFileName("VeyOptions", "en_veyoptions.conf").GetFullPath(),
-        wxFileName(".." + wxString(wxFILE_SEP_PATH) + "VeyOptions", name).GetFullPath(),
+        wxFileName(InstallLayout::ShippedPath("VeyOptions"), name).GetFullPath(),
+        wxFileName(InstallLayout::ShippedPath("VeyOptions"), "en_veyoptions.conf").GetFullPath(),
+        wxFileName(InstallLayout::ShippedPath(".." + wxString(wxFILE_SEP_PATH) + "VeyOptions"), name)
+            .GetFullPath(),
     };
     for (const wxString& candidate : candidates)
         if (wxFileName::FileExists(candidate))
@@ -198,8 +200,8 @@ bool wxCordaMainFrm::buildEventList()
 
 void wxCordaMainFrm::showSplashScreen()
 {
-    wxString path = wxFileName("CordaImages" + wxString(wxFILE_SEP_PATH) + "Splash", "brenlow.bmp")
-                        .GetFullPath();
+    const wxString folder = InstallLayout::ShippedPath("CordaImages" + wxString(wxFILE_SEP_PATH) + "Splash");
+    const wxString path = wxFileName(folder, "brenlow.bmp").GetFullPath();
     if (!wxFileName::FileExists(path))
         return;
     wxImage image;

@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "CordaMessageBox.h"
+#include "InstallLayout.h"
 #include "LanguageChoice.h"
 #include "Prefs.h"
 #include "StockButtonLabels.h"
@@ -46,7 +47,7 @@ wxString wxCordaMainFrmApp::setUpLanguage(wxLocale& locale)
         wxLogNull quiet;
         locale.Init(language, wxLOCALE_LOAD_DEFAULT);
     }
-    wxLocale::AddCatalogLookupPathPrefix("Translation");
+    wxLocale::AddCatalogLookupPathPrefix(InstallLayout::CatalogueFolder());
     {
         wxLogNull quiet; // a missing catalogue only leaves the texts in English
         // The catalogue added last is asked first: the program's own words win
@@ -78,6 +79,8 @@ bool wxCordaMainFrmApp::OnInit()
     SetAppName("CordaZOR");
     delete wxConfigBase::Set(Prefs::CreateUserStore(GetAppName()));
     wxInitAllImageHandlers();
+    if (!enterUserDataFolder())
+        return false;
     wxString forced = setUpLanguage(m_locale);
     if (checkForNewUpdates())
         return false;
@@ -110,6 +113,27 @@ wxCordaMainFrm* wxCordaMainFrmApp::createMainWindow(const wxString& prefix)
     frame->Show(true);
     frame->warnIfWorkDirReadOnly();
     return frame;
+}
+
+bool wxCordaMainFrmApp::enterUserDataFolder()
+{
+    wxString reason;
+    if (!InstallLayout::IsInstalled() || InstallLayout::EnterUserDataFolder(reason))
+        return true;
+    const wxString folder = InstallLayout::UserDataFolder();
+    wxLogNull quiet;
+    // The language file lives in the folder that could not be made: the
+    // message is in the system's language.
+    wxLocale locale;
+    locale.Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
+    wxLocale::AddCatalogLookupPathPrefix(InstallLayout::CatalogueFolder());
+    locale.AddCatalog(kCatalogue);
+    CordaMessageBox(wxString::Format(_("Corda ZOR cannot create or open its data folder\n%s\n\n%s\n\n"
+                                       "Please check that the folder can be created and written to, "
+                                       "then start Corda ZOR again."),
+                                     folder, wxGetTranslation(reason)),
+                    _("Error"), wxOK | wxICON_ERROR | wxCENTRE);
+    return false;
 }
 
 int wxCordaMainFrmApp::OnExit()

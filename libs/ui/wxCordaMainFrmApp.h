@@ -26,6 +26,10 @@ public:
     // the message and returns nullptr.
     static class wxCordaMainFrm* createMainWindow(const wxString& prefix);
 
+    // An installed program works in the user's data folder: enters it, or
+    // says why it cannot and returns false. Does nothing in a build tree.
+    static bool enterUserDataFolder();
+
     // Version shown in the title and compared by the update check.
     static wxString versionString();
 
