@@ -83,7 +83,7 @@ void wxCordaMainFrm::OnPADConfigClick(wxCommandEvent&)
         const int id = record.digitalLanguage();
         unknownDigital = id < 0;
         mi_base_lang = unknownDigital ? 0 : id;
-        languages = PadLanguageList::digital(*mp_eventlist, id, mb_isAutoShock, PADSettingsDlg::LANGUAGES_FOLDER);
+        languages = PadLanguageList::digital(*mp_eventlist, id, mb_isAutoShock, PADSettingsDlg::languagesFolder());
     }
     if (languages.catalogueLacks)
         catalogueLacksLanguage(this);

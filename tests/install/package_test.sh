@@ -35,6 +35,7 @@ for f in usr/bin/corda-zor \
          usr/share/corda-zor/VeyOptions/de_veyoptions.conf \
          usr/share/corda-zor/CordaImages/Splash/brenlow.bmp \
          usr/share/corda-zor/Settings/installation.ini \
+         usr/share/corda-zor/Languages/pad_de_DE_std.mem \
          usr/share/locale/de/LC_MESSAGES/zormsgs.mo \
          usr/share/locale/fr/LC_MESSAGES/zormsgs.mo \
          usr/share/applications/$app_id.desktop \

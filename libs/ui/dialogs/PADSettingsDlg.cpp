@@ -2,6 +2,7 @@
 
 #include "BasicUI.h"
 #include "CordaMessageBox.h"
+#include "InstallLayout.h"
 #include "InstallationSettings.h"
 #include "KVLPAD.h"
 #include "NS_Prompts.h"
@@ -24,6 +25,11 @@
 
 const char* const PADSettingsDlg::LANGUAGES_FOLDER = "Languages";
 
+wxString PADSettingsDlg::languagesFolder()
+{
+    return InstallLayout::ShippedPath(LANGUAGES_FOLDER);
+}
+
 std::function<void(const wxString&)> PADSettingsDlg::OpenManualPage = [](const wxString& page) {
     wxLaunchDefaultBrowser(page);
 };
@@ -39,7 +45,7 @@ bool hasPromptImages()
     wxDir dir;
     {
         wxLogNull quiet;
-        if (!wxDirExists(PADSettingsDlg::LANGUAGES_FOLDER) || !dir.Open(PADSettingsDlg::LANGUAGES_FOLDER))
+        if (!wxDirExists(PADSettingsDlg::languagesFolder()) || !dir.Open(PADSettingsDlg::languagesFolder()))
             return false;
     }
     wxString name;
@@ -103,7 +109,7 @@ void PADSettingsDlg::CreateGUIControls()
     const bool digital = mi_chipType == 1;
     wxStaticBoxSizer* language =
         group(digital ? _("Language Selection (Digital)") : _("Language Selection (Analogue)"), wxVERTICAL);
-    if (digital && !wxDirExists(LANGUAGES_FOLDER))
+    if (digital && !wxDirExists(languagesFolder()))
         CordaMessageBox(_("Directory not found"), _("Message"), wxOK | wxICON_INFORMATION, this);
     if (digital && !hasPromptImages()) {
         mp_digitalLang = new wxTextCtrl(language->GetStaticBox(), ID_DIGITAL_LANG_TXT, wxString(), wxDefaultPosition,
@@ -336,11 +342,11 @@ int PADSettingsDlg::applyChanges()
             if (selection >= int(mas_digitalLangFileArray.size()))
                 return wxID_CANCEL;
             const wxString image =
-                wxFileName(LANGUAGES_FOLDER, mas_digitalLangFileArray[size_t(selection)] + ".mem").GetFullPath();
+                wxFileName(languagesFolder(), mas_digitalLangFileArray[size_t(selection)] + ".mem").GetFullPath();
             if (!wxFileName::FileExists(image)) {
                 wxLogError("Input file  not found");
                 CordaMessageBox(wxString::Format(_("The voice prompts for %s are no longer in the folder \"%s\"."),
-                                                 language, LANGUAGES_FOLDER) +
+                                                 language, languagesFolder()) +
                                     "\n" + _("Nothing was changed on the PAD."),
                                 _("Warning"), wxOK | wxICON_WARNING, this);
                 return wxID_CANCEL;

@@ -45,8 +45,11 @@ public:
         ID_SW_VERSION_TXT = 6015
     };
     static constexpr int CONNECTION_PERIOD_MS = 500;
-    // Where the prompt images are, relative to the working directory.
+    // The prompt images' folder among the shipped data.
     static const char* const LANGUAGES_FOLDER;
+    // The folder of the prompt images: "Languages" among the shipped data
+    // (beside an installed program, else in the working directory).
+    static wxString languagesFolder();
 
     // A new link to the PAD after it went away and came back, or null.
     using Reconnect = std::function<KVLPAD*()>;
