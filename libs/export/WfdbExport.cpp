@@ -74,7 +74,9 @@ std::string HeaderText(const ExportRecord& record, const wxString& recordName)
         text += name + ".dat 16 " + line.calibration + " 8 127 " + std::to_string(line.data.empty() ? 0 : int(line.data.front())) + " " +
                 std::to_string(checksum(line.data)) + " 0 " + line.description + "\r\n";
     }
-    text += "# Veyrant PAD incident " + recordName.ToStdString() + ", exported by Corda ZOR\r\n";
+    // The device's name of the incident (serial number and start), which a chosen file name replaces.
+    const wxString incident = record.recordName.empty() ? recordName : RecordName(record.recordName);
+    text += "# Veyrant PAD incident " + incident.ToStdString() + ", exported by Corda ZOR\r\n";
     text += "# Device events: " + name + ".csv\r\n";
     return text;
 }

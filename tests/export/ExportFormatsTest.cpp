@@ -7,6 +7,7 @@
 #include "EdfExport.h"
 #include "ExportReading.h"
 #include "ExportRecord.h"
+#include "ExportSamples.h"
 #include "Incident.h"
 #include "PadImageBuilder.h"
 #include "TestWorkDir.h"
@@ -24,38 +25,6 @@
 #include <wx/filename.h>
 
 namespace {
-
-// 45 bytes of UTF-8; EDF+ keeps 40 at most, and the 40th byte is inside the "ü".
-const char* const kLongText = "Überprüfung der Elektroden: Pads andrücken";
-const char* const kLongTextCut = "Überprüfung der Elektroden: Pads andr";
-
-// An incident of n samples: ECG triangles over the whole byte range, ICG a slower ramp.
-ExportRecord MakeRecord(size_t n, bool icg, size_t events = 4)
-{
-    ExportRecord r;
-    r.recordName = "PAD12345678120315093005";
-    r.serial = "12345678";
-    r.start = UtcTime::FromFields(2015, 3, 12, 9, 30, 5);
-    for (size_t i = 0; i < n; ++i) {
-        const size_t e = (i * 7) % 510;
-        r.ecg.push_back(uint8_t(e < 255 ? e : 510 - e));
-        if (icg)
-            r.icg.push_back(uint8_t((i / 3) % 256));
-    }
-    const char* texts[] = {"Pads On", "SHOCK #1 (150J)", "Schock Nr. 2, \"Überprüfung\"", "Analyse\nläuft",
-                           kLongText};
-    for (size_t i = 0; i < events; ++i) {
-        ExportEvent ev;
-        ev.sample = int((i * 997) % std::max<size_t>(n, 1));
-        ev.mnemonic = i % 2 ? "EV_SYS_SHOCK" : "EV_PADS_ON";
-        ev.description = wxString::FromUTF8(texts[i % 5]);
-        ev.value = i % 2 ? "150" : "";
-        r.events.push_back(ev);
-    }
-    std::sort(r.events.begin(), r.events.end(), [](auto& a, auto& b) { return a.sample < b.sample; });
-    r.patient = {"P-7", wxString::FromUTF8("Müller-Łukasz"), wxString::FromUTF8("José"), "01/02/1960"};
-    return r;
-}
 
 // Annotations as (onset in seconds, text), in order of onset and text.
 using Annotations = std::vector<std::pair<double, std::string>>;
@@ -202,6 +171,10 @@ TEST_F(ExportFormatsTest, WfdbRecordOpensInOtherReaders)
         if (icg)
             ExpectPhysical(back.ownValues[1], r.icg, 194.0276, 3000, "ICG");
         EXPECT_EQ(ReadExport("csv", dir.file("my_record_1.csv")).rows.size(), r.events.size() + 1);
+        // The chosen name renames the files; the header still names the device's incident.
+        EXPECT_NE(dir.read("my_record_1.hea").find("\r\n# Veyrant PAD incident PAD12345678120315093005,"),
+                  std::string::npos)
+            << dir.read("my_record_1.hea");
     }
 }
 

@@ -11,8 +11,10 @@ biosig.data). Its header reader is not used: in Debian 12 it returns text that
 is not UTF-8 for every EDF+ file.
 WFDB (wfdb): the header and the format-16 signal file are parsed here from
 PhysioNet's header(5) and signal(5) pages, with Python's struct module. BioSig
-is not used: Debian 12's reads the frames of a two-signal format-16 record
-with the wrong stride, and crashes on signal lines without ADC fields.
+is not used: Debian 12's reads the frames of any two-signal format-16 record
+6 bytes apart instead of 4 (a valid record written by hand from the
+definition as well), crashes on long ones, and refuses signal lines without
+ADC fields.
 CSV (csv): Python's csv module, UTF-8, strict.
 
 Output lines:
