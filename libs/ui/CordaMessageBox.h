@@ -14,6 +14,7 @@
 
 #include <wx/defs.h>
 #include <wx/msgdlg.h>
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -23,6 +24,10 @@ class wxWindow;
 // none). Modal; parent may be null (then the application's top window).
 int CordaMessageBox(const wxString& message, const wxString& caption = wxMessageBoxCaptionStr,
                     long style = wxOK | wxCENTRE, wxWindow* parent = nullptr);
+
+// Lines for a message: each on its own indented line after a line break; past
+// ten, the rest are counted ("and 3 more").
+wxString CordaMessageLines(const wxArrayString& lines);
 
 // The dialog CordaMessageBox shows.
 class CordaMessageDialog : public wxGenericMessageDialog {

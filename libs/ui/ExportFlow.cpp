@@ -25,20 +25,6 @@ std::optional<ExportFormat> askFormat(wxWindow* parent, int records)
     return dialog.getFormat();
 }
 
-// One line each, indented; a long list ends with how many more there are.
-wxString listed(const wxArrayString& lines)
-{
-    const size_t shown = 10;
-    wxString text;
-    for (size_t i = 0; i < lines.size() && i < shown; ++i)
-        text += "\n    " + lines[i];
-    if (lines.size() > shown) {
-        const int more = int(lines.size() - shown);
-        text += "\n    " + wxString::Format(wxPLURAL("and %d more", "and %d more", more), more);
-    }
-    return text;
-}
-
 wxArrayString existing(const wxArrayString& files)
 {
     wxArrayString found;
@@ -53,7 +39,7 @@ bool mayReplace(wxWindow* parent, const wxArrayString& files)
     const wxArrayString found = existing(files);
     if (found.empty())
         return true;
-    return BasicUI::AskYesNo(parent, _("These files exist already:") + listed(found) + "\n\n" + _("Replace them?"),
+    return BasicUI::AskYesNo(parent, _("These files exist already:") + CordaMessageLines(found) + "\n\n" + _("Replace them?"),
                              _("Export"));
 }
 
@@ -105,7 +91,7 @@ void exportIncident(wxWindow* parent, Incident& incident, const ExportPatient& p
         return;
     }
     wxLogMessage("Exported %s to %s", record.recordName, path);
-    CordaMessageBox(_("The event was exported to:") + listed(result.files), _("Export"), wxOK | wxICON_INFORMATION,
+    CordaMessageBox(_("The event was exported to:") + CordaMessageLines(result.files), _("Export"), wxOK | wxICON_INFORMATION,
                     parent);
 }
 
@@ -168,7 +154,7 @@ void exportRecords(wxWindow* parent, const VeyEventConfig& codes, const std::vec
     if (cancelled)
         text += "\n\n" + _("The export was cancelled; the records not yet exported were left out.");
     if (!failed.empty())
-        text += "\n\n" + _("These records were not exported:") + listed(failed);
+        text += "\n\n" + _("These records were not exported:") + CordaMessageLines(failed);
     CordaMessageBox(text, _("Export"), wxOK | (failed.empty() ? wxICON_INFORMATION : wxICON_WARNING), parent);
 }
 

@@ -30,20 +30,6 @@ std::vector<long> selectedRows(const wxListView* list)
     return rows;
 }
 
-// One line each, indented; a long list ends with how many more there are.
-wxString bulleted(const wxArrayString& lines)
-{
-    const size_t shown = 10;
-    wxString text;
-    for (size_t i = 0; i < lines.size() && i < shown; ++i)
-        text += "\n    " + lines[i];
-    if (lines.size() > shown) {
-        const int more = int(lines.size() - shown);
-        text += "\n    " + wxString::Format(wxPLURAL("and %d more", "and %d more", more), more);
-    }
-    return text;
-}
-
 } // namespace
 
 void wxCordaMainFrm::fillOpenSavedList()
@@ -189,13 +175,13 @@ void wxCordaMainFrm::OnDeleteClick(wxCommandEvent&)
     }
     wxString text = _("Not every file of the selected records could be deleted.");
     if (!notDeleted.empty())
-        text += "\n\n" + _("These files could not be deleted:") + bulleted(notDeleted);
+        text += "\n\n" + _("These files could not be deleted:") + CordaMessageLines(notDeleted);
     if (!kept.empty())
         text += "\n\n" + _("These records stay in the list, because their header file could not be deleted:") +
-                bulleted(kept);
+                CordaMessageLines(kept);
     if (!withoutHeader.empty())
         text += "\n\n" + _("No header file was found for these records:") +
-                bulleted(withoutHeader);
+                CordaMessageLines(withoutHeader);
     if (!listWritten)
         text += "\n\n" + _("The list of saved records could not be written, so the deleted records\nmay be listed "
                            "again when Corda ZOR is started next time.");
