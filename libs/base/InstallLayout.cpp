@@ -49,8 +49,8 @@ wxString UserDataFolder()
     const wxString workdir = EnvOrEmpty("CORDA_WORKDIR");
     if (!workdir.empty())
         return workdir;
-    // A relative XDG_DATA_HOME is invalid and ignored, as the base directory
-    // specification asks.
+    // A relative XDG_DATA_HOME is invalid and ignored, as the
+    // XDG Base Directory rules ask.
     const wxString xdg = EnvOrEmpty("XDG_DATA_HOME");
     if (!xdg.empty() && wxFileName(xdg).IsAbsolute())
         return wxFileName(xdg, kProgramFolder).GetFullPath();

@@ -44,20 +44,20 @@ private:
     int m_handle;
 };
 
-struct SignalSpec {
+struct SignalLayout {
     const char* label;
     const char* unit;
     double gain;
 };
 
-bool setSignal(int handle, int signal, const SignalSpec& spec)
+bool setSignal(int handle, int signal, const SignalLayout& layout)
 {
     const double zero = ExportRecord::ADC_ZERO;
     return edf_set_samplefrequency(handle, signal, SAMPLES_PER_RECORD) == 0 &&
            edf_set_digital_minimum(handle, signal, 0) == 0 && edf_set_digital_maximum(handle, signal, 255) == 0 &&
-           edf_set_physical_minimum(handle, signal, (0 - zero) / spec.gain) == 0 &&
-           edf_set_physical_maximum(handle, signal, (255 - zero) / spec.gain) == 0 &&
-           edf_set_label(handle, signal, spec.label) == 0 && edf_set_physical_dimension(handle, signal, spec.unit) == 0;
+           edf_set_physical_minimum(handle, signal, (0 - zero) / layout.gain) == 0 &&
+           edf_set_physical_maximum(handle, signal, (255 - zero) / layout.gain) == 0 &&
+           edf_set_label(handle, signal, layout.label) == 0 && edf_set_physical_dimension(handle, signal, layout.unit) == 0;
 }
 
 // A date of birth entered as D/M/YYYY (or with dots or dashes); false for anything else.
