@@ -28,7 +28,7 @@ wxBEGIN_EVENT_TABLE(TraceAudioPlayer, wxPanel)
 wxEND_EVENT_TABLE()
 
 TraceAudioPlayer::TraceAudioPlayer(wxWindow* parent, const wxString& auFile)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(180, 70)), m_timer(this, ID_Position_Timer)
+    : wxPanel(parent, wxID_ANY), m_timer(this, ID_Position_Timer)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
