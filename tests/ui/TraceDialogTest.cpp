@@ -349,11 +349,14 @@ TEST_F(TraceDialog, PlayerForTheRecording)
         wxTheApp->Yield(true);
     EXPECT_TRUE(player->isLoaded());
     EXPECT_NEAR(static_cast<double>(player->lengthMs()), 1000.0, 50.0);
-    // The player's controls are whole: none reaches past the player's edge.
+    // The player's controls are whole: each as wide as it asks and inside the player.
     dlg.Layout();
+    player->Layout();
     for (wxWindow* child : player->GetChildren())
-        if (child->IsShown())
+        if (child->IsShown()) {
+            EXPECT_GE(child->GetSize().x, child->GetBestSize().x) << child->GetLabel();
             EXPECT_LE(child->GetRect().GetRight(), player->GetClientSize().x - 1) << child->GetLabel();
+        }
     // Play (into whatever audio output the system has, GStreamer's null sink
     // where there is none), then Stop.
     Click(player, TraceAudioPlayer::ID_Play_Button);
