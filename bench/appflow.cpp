@@ -12,24 +12,20 @@
 #include <string>
 
 #include <wx/app.h>
-#include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
-#include "MarkerWindow.h"
 #include "PADController.h"
 #include "PadSimServer.h"
 #include "PrintDialogDriver.h"
 #include "PrintToFile.h"
 #include "ToolkitSetup.h"
+#include "WindowBench.h"
 #include "TraceDlg.h"
-#include "TraceWindow.h"
 #include "wxCordaMainFrm.h"
-#include "wxCordaMainFrmApp.h"
 
 namespace {
 
@@ -55,17 +51,7 @@ protected:
         if (!trace)
             return wxID_NONE;
         int paints = 0;
-        auto count = [&paints](wxPaintEvent& event) {
-            ++paints;
-            event.Skip();
-        };
-        for (int i = 0; i < 3; ++i) {
-            trace->getTraceWindow(i)->Bind(wxEVT_PAINT, count);
-            trace->getMarkerWindow(i)->Bind(wxEVT_PAINT, count);
-        }
-        trace->Show();
-        while (paints < 6)
-            wxTheApp->Yield(true);
+        showUntilFirstPaint(trace, paints);
         printf("View to first paint of the trace dialog: %ld ms (%d samples, %d strips)\n", m_sinceView.Time(),
                trace->getLength(), trace->getTraceCount());
 
@@ -105,51 +91,36 @@ class FlowApp : public wxApp {
 public:
     bool OnInit() override
     {
-        char tmpl[] = "/tmp/corda-flow-XXXXXX";
-        if (!mkdtemp(tmpl))
+        if (!m_bench.makeWorkDir("flow"))
             return false;
-        m_work = tmpl;
-        if (std::system(("cp -r '" CORDA_STAGE_DIR "'/. '" + m_work.ToStdString() + "'").c_str()) != 0)
-            return false;
-        wxSetWorkingDirectory(m_work);
-        m_config = new wxFileConfig(wxEmptyString, wxEmptyString, m_work + "/store.ini", wxEmptyString,
-                                    wxCONFIG_USE_LOCAL_FILE);
-        wxConfigBase::Set(m_config);
 
         // One incident filling the signal area of a 2 MiB PAD: 3,840 sectors of
         // 256 samples at 170.66 samples per second.
         PadSimOptions options;
         options.memoryMiB = 2;
-        options.cataloguePath = (m_work + "/VeyOptions/en_veyoptions.conf").ToStdString();
+        options.cataloguePath = (m_bench.work() + "/VeyOptions/en_veyoptions.conf").ToStdString();
         PadIncidentSpec longest;
         longest.startUtc = PadDateTime{2024, 6, 1, 8, 0, 0};
         longest.script = {{PadRhythm::Sinus, 3840.0 * 256 / 170.66 - 1, 72}};
         options.incidents = {longest};
-        m_pad = std::make_unique<PadSimServer>((m_work + "/pad.sock").ToStdString(), options);
+        m_pad = std::make_unique<PadSimServer>((m_bench.work() + "/pad.sock").ToStdString(), options);
         if (!m_pad->start()) {
             fprintf(stderr, "emulator: %s\n", m_pad->lastError().c_str());
             return false;
         }
-        wxSetEnv("CORDA_PAD_LINK", "unix:" + m_work + "/pad.sock");
+        wxSetEnv("CORDA_PAD_LINK", "unix:" + m_bench.work() + "/pad.sock");
 
         wxStopWatch watch;
-        wxLocale* locale = new wxLocale;
-        m_locale.reset(locale);
-        wxString prefix = wxCordaMainFrmApp::localePrefix(*locale, wxCordaMainFrmApp::setUpLanguage(*locale));
-        m_frame = wxCordaMainFrmApp::createMainWindow(prefix);
-        if (!m_frame)
+        if (!m_bench.startMainWindow())
             return false;
+        m_frame = m_bench.frame();
         printf("start-up (no pauses): %ld ms\n", watch.Time());
         CallAfter([this] { run(); });
         return true;
     }
 
 private:
-    void click(int id)
-    {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        m_frame->ProcessWindowEvent(event);
-    }
+    void click(int id) { m_bench.click(id); }
 
     void run()
     {
@@ -160,7 +131,7 @@ private:
         printf("PAD Data (2 MiB download and listing): %ld ms, %zu incident(s)\n", watch.Time(), list.size());
         if (!list.empty()) {
             printf("  signal sectors of incident 1: %d\n", list[0].getEcgEndSector() - list[0].getEcgSector());
-            TraceDialogRun hook(watch, m_work + "/longest.pdf");
+            TraceDialogRun hook(watch, m_bench.work() + "/longest.pdf");
             hook.Register();
             m_frame->getIncidentList()->Select(0);
             watch.Start();
@@ -168,18 +139,13 @@ private:
             hook.Unregister();
         }
         printf("peak resident memory: %ld KiB (%.1f MB)\n", peakKiB(), peakKiB() / 1024.0);
-        m_frame->Destroy();
         m_pad->stop();
-        wxConfigBase::Set(nullptr);
-        delete m_config;
-        wxFileName::Rmdir(m_work, wxPATH_RMDIR_RECURSIVE);
+        m_bench.tearDown();
         ExitMainLoop();
     }
 
-    wxString m_work;
-    wxConfigBase* m_config = nullptr;
+    WindowBench m_bench;
     std::unique_ptr<PadSimServer> m_pad;
-    std::unique_ptr<wxLocale> m_locale;
     wxCordaMainFrm* m_frame = nullptr;
 };
 

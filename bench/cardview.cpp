@@ -11,8 +11,6 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
@@ -21,12 +19,10 @@
 
 #include "CardSynthesizer.h"
 #include "FATController.h"
-#include "MarkerWindow.h"
 #include "ToolkitSetup.h"
+#include "WindowBench.h"
 #include "TraceDlg.h"
-#include "TraceWindow.h"
 #include "wxCordaMainFrm.h"
-#include "wxCordaMainFrmApp.h"
 
 namespace {
 
@@ -47,17 +43,7 @@ protected:
         if (!trace)
             return wxID_NONE;
         int paints = 0;
-        auto count = [&paints](wxPaintEvent& event) {
-            ++paints;
-            event.Skip();
-        };
-        for (int i = 0; i < 3; ++i) {
-            trace->getTraceWindow(i)->Bind(wxEVT_PAINT, count);
-            trace->getMarkerWindow(i)->Bind(wxEVT_PAINT, count);
-        }
-        trace->Show();
-        while (paints < 6)
-            wxTheApp->Yield(true);
+        showUntilFirstPaint(trace, paints);
         lastMs = m_sinceView.Time();
         samples = trace->getLength();
         trace->Hide();
@@ -73,46 +59,32 @@ class CardViewApp : public wxApp {
 public:
     bool OnInit() override
     {
-        char tmpl[] = "/tmp/corda-cardview-XXXXXX";
-        if (!mkdtemp(tmpl))
+        if (!m_bench.makeWorkDir("cardview"))
             return false;
-        m_work = tmpl;
-        if (std::system(("cp -r '" CORDA_STAGE_DIR "'/. '" + m_work.ToStdString() + "'").c_str()) != 0)
-            return false;
-        wxSetWorkingDirectory(m_work);
-        m_config = new wxFileConfig(wxEmptyString, wxEmptyString, m_work + "/store.ini", wxEmptyString,
-                                    wxCONFIG_USE_LOCAL_FILE);
-        wxConfigBase::Set(m_config);
 
         CardOptions options;
-        options.cataloguePath = (m_work + "/VeyOptions/en_veyoptions.conf").ToStdString();
+        options.cataloguePath = (m_bench.work() + "/VeyOptions/en_veyoptions.conf").ToStdString();
         CardIncidentSpec longest;
         longest.incident.startUtc = PadDateTime{2024, 6, 1, 8, 0, 0};
         longest.incident.script = {{PadRhythm::Sinus, 3840.0 * 256 / 170.66 - 1, 72}};
         options.incidents = {longest};
         CardSynthesizer card(options);
         std::string error;
-        if (!card.build(error) || !card.write((m_work + "/card").ToStdString(), error)) {
+        if (!card.build(error) || !card.write((m_bench.work() + "/card").ToStdString(), error)) {
             fprintf(stderr, "card maker: %s\n", error.c_str());
             return false;
         }
-        wxSetEnv("CORDA_CARD_ROOTS", m_work + "/card");
+        wxSetEnv("CORDA_CARD_ROOTS", m_bench.work() + "/card");
 
-        m_locale = std::make_unique<wxLocale>();
-        wxString prefix = wxCordaMainFrmApp::localePrefix(*m_locale, wxCordaMainFrmApp::setUpLanguage(*m_locale));
-        m_frame = wxCordaMainFrmApp::createMainWindow(prefix);
-        if (!m_frame)
+        if (!m_bench.startMainWindow())
             return false;
+        m_frame = m_bench.frame();
         CallAfter([this] { run(); });
         return true;
     }
 
 private:
-    void click(int id)
-    {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        m_frame->ProcessWindowEvent(event);
-    }
+    void click(int id) { m_bench.click(id); }
 
     void run()
     {
@@ -137,16 +109,11 @@ private:
             std::sort(times.begin(), times.end());
             printf("median of %d: %ld ms\n", Runs, times[times.size() / 2]);
         }
-        m_frame->Destroy();
-        wxConfigBase::Set(nullptr);
-        delete m_config;
-        wxFileName::Rmdir(m_work, wxPATH_RMDIR_RECURSIVE);
+        m_bench.tearDown();
         ExitMainLoop();
     }
 
-    wxString m_work;
-    wxConfigBase* m_config = nullptr;
-    std::unique_ptr<wxLocale> m_locale;
+    WindowBench m_bench;
     wxCordaMainFrm* m_frame = nullptr;
 };
 

@@ -12,8 +12,6 @@
 
 #include <wx/app.h>
 #include <wx/combobox.h>
-#include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
@@ -25,8 +23,8 @@
 #include "PadSimServer.h"
 #include "STDCordaDialog.h"
 #include "ToolkitSetup.h"
+#include "WindowBench.h"
 #include "wxCordaMainFrm.h"
-#include "wxCordaMainFrmApp.h"
 
 namespace {
 
@@ -50,39 +48,25 @@ class DiagBenchApp : public wxApp {
 public:
     bool OnInit() override
     {
-        char tmpl[] = "/tmp/corda-diag-XXXXXX";
-        if (!mkdtemp(tmpl))
+        if (!m_bench.makeWorkDir("diag"))
             return false;
-        m_work = tmpl;
-        if (std::system(("cp -r '" CORDA_STAGE_DIR "'/. '" + m_work.ToStdString() + "'").c_str()) != 0)
-            return false;
-        wxSetWorkingDirectory(m_work);
-        m_config = new wxFileConfig(wxEmptyString, wxEmptyString, m_work + "/store.ini", wxEmptyString,
-                                    wxCONFIG_USE_LOCAL_FILE);
-        wxConfigBase::Set(m_config);
         PadSimOptions options;
-        options.cataloguePath = (m_work + "/VeyOptions/en_veyoptions.conf").ToStdString();
-        m_pad = std::make_unique<PadSimServer>((m_work + "/pad.sock").ToStdString(), options);
+        options.cataloguePath = (m_bench.work() + "/VeyOptions/en_veyoptions.conf").ToStdString();
+        m_pad = std::make_unique<PadSimServer>((m_bench.work() + "/pad.sock").ToStdString(), options);
         if (!m_pad->start()) {
             fprintf(stderr, "bench_paddiag: the emulator did not start: %s\n", m_pad->lastError().c_str());
             return false;
         }
-        wxSetEnv("CORDA_PAD_LINK", "unix:" + m_work + "/pad.sock");
-        m_locale = std::make_unique<wxLocale>();
-        wxString prefix = wxCordaMainFrmApp::localePrefix(*m_locale, wxCordaMainFrmApp::setUpLanguage(*m_locale));
-        m_frame = wxCordaMainFrmApp::createMainWindow(prefix);
-        if (!m_frame)
+        wxSetEnv("CORDA_PAD_LINK", "unix:" + m_bench.work() + "/pad.sock");
+        if (!m_bench.startMainWindow())
             return false;
+        m_frame = m_bench.frame();
         CallAfter([this] { run(); });
         return true;
     }
 
 private:
-    void click(int id)
-    {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        m_frame->ProcessWindowEvent(event);
-    }
+    void click(int id) { m_bench.click(id); }
 
     // Runs a test and reports the CPU of its first 10 s; returns when it ends.
     void measure(const wxString& test, const char* what)
@@ -117,18 +101,13 @@ private:
         yes.Register();
         measure("Capacitor charge-up", "charge-up test waiting for a battery");
         yes.Unregister();
-        m_frame->Destroy();
         m_pad->stop();
-        wxConfigBase::Set(nullptr);
-        delete m_config;
-        wxFileName::Rmdir(m_work, wxPATH_RMDIR_RECURSIVE);
+        m_bench.tearDown();
         ExitMainLoop();
     }
 
-    wxString m_work;
-    wxConfigBase* m_config = nullptr;
+    WindowBench m_bench;
     std::unique_ptr<PadSimServer> m_pad;
-    std::unique_ptr<wxLocale> m_locale;
     wxCordaMainFrm* m_frame = nullptr;
 };
 
