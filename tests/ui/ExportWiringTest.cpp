@@ -115,13 +115,7 @@ protected:
     }
     wxString out(const wxString& name) const { return env.dir().file("out/" + name); }
 
-    struct Environment : PrefsTestEnvironment {
-        Environment()
-        {
-            wxFileName::Mkdir(dir().file("VeyOptions"), 0700);
-            wxCopyFile(StageDir() + "/VeyOptions/en_veyoptions.conf", dir().file("VeyOptions/en_veyoptions.conf"));
-        }
-    } env;
+    CatalogueTestEnvironment env;
     std::unique_ptr<VeyEventConfig> codes;
     Frame* frame = nullptr;
     wxListView* list = nullptr;

@@ -13,6 +13,8 @@
 #include <wx/config.h>
 #include <wx/dialog.h>
 #include <wx/fileconf.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/testing.h>
 
 #include "TestWorkDir.h"
@@ -45,6 +47,16 @@ private:
     TestWorkDir m_dir;
     wxConfigBase* m_config = nullptr;
     wxConfigBase* m_previous = nullptr;
+};
+
+// The same working directory with the shipped English event catalogue in
+// "VeyOptions", as the main window needs it.
+struct CatalogueTestEnvironment : PrefsTestEnvironment {
+    CatalogueTestEnvironment()
+    {
+        wxFileName::Mkdir(dir().file("VeyOptions"), 0700);
+        wxCopyFile(StageDir() + "/VeyOptions/en_veyoptions.conf", dir().file("VeyOptions/en_veyoptions.conf"));
+    }
 };
 
 // Presses the button with the given identifier inside dialog.

@@ -101,13 +101,7 @@ protected:
 
     // A private working directory with the shipped event catalogue, and a
     // password store.
-    struct Environment : PrefsTestEnvironment {
-        Environment()
-        {
-            wxFileName::Mkdir(dir().file("VeyOptions"), 0700);
-            wxCopyFile(StageDir() + "/VeyOptions/en_veyoptions.conf", dir().file("VeyOptions/en_veyoptions.conf"));
-        }
-    } env;
+    CatalogueTestEnvironment env;
     std::unique_ptr<VeyEventConfig> codes;
     Frame* frame = nullptr;
     wxListView* list = nullptr;
