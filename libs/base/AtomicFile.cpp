@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -41,6 +42,9 @@ AtomicFile::AtomicFile(const wxString& path) : m_path(path)
     }
     // mkstemp creates the file 0600 less the umask; make it exactly that.
     ::fchmod(fd, UserFiles::FILE_MODE);
+    // Held until the file is renamed or removed: RemoveLeftovers in another
+    // process leaves a temporary alone while its writer lives.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     m_tempPath = wxString(name.data(), wxConvFile);
     m_file.Attach(fd);
 }
@@ -86,18 +90,19 @@ bool AtomicFile::Commit()
     }
     if (!m_failed && ::fsync(m_file.fd()) != 0)
         m_failed = true;
-    if (!m_file.Close())
-        m_failed = true;
     if (m_failed) {
         Discard();
         return false;
     }
+    // Renamed while still open, so the lock on the temporary is held until
+    // it has its final name.
     if (::rename(m_tempPath.fn_str(), m_path.fn_str()) != 0) {
         wxLogError("Cannot replace %s", m_path);
         Discard();
         return false;
     }
     m_tempPath.clear();
+    m_file.Close();
     wxString folder = wxFileName(m_path).GetPath();
     SyncFolder(folder.empty() ? wxString(".") : folder);
     return true;
@@ -157,7 +162,14 @@ int AtomicFile::RemoveLeftovers(const wxString& folder)
         // Only plain files: a link of that name is not ours to follow.
         if (::lstat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (::unlink(path.fn_str()) == 0) {
+        // A temporary whose writer still lives is locked by it: not a leftover.
+        const int fd = ::open(path.fn_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        const bool unused = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const bool removedNow = unused && ::unlink(path.fn_str()) == 0;
+        ::close(fd);
+        if (removedNow) {
             wxLogMessage("Removed %s, left over from an interrupted write", path);
             ++removed;
         }

@@ -9,8 +9,9 @@
 //
 // The temporary file is "." + the target's name + "." + six letters or digits
 // (".cache.db.Xa12bZ"), created with the mode UserFiles::FILE_MODE (0600).
-// One left behind by a process that ended mid-write is removed by
-// RemoveLeftovers at the next start.
+// The writer holds an advisory lock (flock) on it until it is renamed or
+// removed; one left behind by a process that ended mid-write is unlocked and
+// is removed by RemoveLeftovers at the next start.
 
 #include <memory>
 #include <wx/file.h>
@@ -47,7 +48,8 @@ public:
     // Flushes a folder's entries (names created, renamed or removed) to disk.
     static void SyncFolder(const wxString& folder);
     // Removes the regular files in folder (not in its sub-folders) whose names
-    // have that form; returns how many were removed. Each is logged.
+    // have that form and that no live process holds locked; returns how many
+    // were removed. Each is logged.
     static int RemoveLeftovers(const wxString& folder);
 
 private:

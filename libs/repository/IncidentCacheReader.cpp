@@ -140,6 +140,22 @@ wxString typeNameOf(const wxString& recType)
 {
     return recType.length() >= TypeNumberDigits ? recType.Left(recType.length() - TypeNumberDigits) : wxString();
 }
+
+// The number of a record type field (Subject0012 -> 12); -1 when its last
+// four characters are not digits.
+int typeNumberOf(const wxString& recType)
+{
+    if (recType.length() < TypeNumberDigits)
+        return -1;
+    int number = 0;
+    for (size_t i = recType.length() - TypeNumberDigits; i < recType.length(); ++i) {
+        const wxUniChar c = recType[i];
+        if (c < '0' || c > '9')
+            return -1;
+        number = number * 10 + static_cast<int>(c.GetValue() - '0');
+    }
+    return number;
+}
 } // namespace
 
 IncidentCacheReader::IncidentCacheReader(const wxString& folder) : m_folder(folder)
@@ -152,6 +168,55 @@ IncidentCacheReader::IncidentCacheReader(const wxString& folder) : m_folder(fold
                    wxJoin(m_unreadableFiles, ' ', '\0'));
     readIndex(indexState, indexBytes);
     readDB(dbState, dbBytes);
+    reconcile();
+}
+
+bool IncidentCacheReader::reload()
+{
+    if (mb_readOnly)
+        return false;
+    std::string indexBytes, dbBytes;
+    const FileState indexState = readBytes(path(IndexFileName), indexBytes);
+    const FileState dbState = readBytes(path(DBFileName), dbBytes);
+    if (indexState == FILE_UNREADABLE || dbState == FILE_UNREADABLE) {
+        wxLogError("The record cache in %s could not be read again", m_folder.empty() ? wxString(".") : m_folder);
+        return false;
+    }
+    cacheIndexLines.clear();
+    cacheDBLines.clear();
+    cacheDBUpdateRequired = indexUpdateRequired = false;
+    if (indexState == FILE_READ)
+        readIndex(FILE_READ, indexBytes);
+    else
+        cacheIndexLines.emplace_back(defaultTypeName(), 0);
+    if (dbState == FILE_READ)
+        readDB(FILE_READ, dbBytes);
+    reconcile();
+    return true;
+}
+
+void IncidentCacheReader::reconcile()
+{
+    for (const CacheDBLineEntry& line : cacheDBLines) {
+        const wxString& type = line.getRecType();
+        const wxString name = typeNameOf(type);
+        const int number = typeNumberOf(type);
+        if (name.empty() || number < 0 || !isStorableTypeName(name))
+            continue;
+        auto entry = std::find_if(cacheIndexLines.begin(), cacheIndexLines.end(),
+                                  [&](const RecordTypeEntry& e) { return e.getName() == name; });
+        if (entry == cacheIndexLines.end()) {
+            wxLogWarning("Record type %s of record %s was missing from %s; registered again", name,
+                         line.getName(), IndexFileName);
+            cacheIndexLines.emplace_back(name, number);
+            indexUpdateRequired = true;
+        } else if (entry->getIdx() < number) {
+            wxLogWarning("The counter of record type %s (%d) was below its record %s; raised", name,
+                         entry->getIdx(), type);
+            entry->getIdx() = number;
+            indexUpdateRequired = true;
+        }
+    }
 }
 
 IncidentCacheReader::~IncidentCacheReader()
@@ -293,9 +358,18 @@ wxString IncidentCacheReader::getNextTypeNumber(const wxString& type) const
 {
     for (const RecordTypeEntry& entry : cacheIndexLines) {
         if (entry.getName() == type)
-            return type + entry.nextNumber();
+            return entry.getIdx() >= MaxTypeNumber ? wxString() : type + entry.nextNumber();
     }
     return wxString();
+}
+
+bool IncidentCacheReader::isTypeFull(const wxString& type) const
+{
+    for (const RecordTypeEntry& entry : cacheIndexLines) {
+        if (entry.getName() == type)
+            return entry.getIdx() >= MaxTypeNumber;
+    }
+    return false;
 }
 
 bool IncidentCacheReader::isStorableTypeName(const wxString& name)
@@ -337,6 +411,10 @@ int IncidentCacheReader::addRecord(const CacheDBLineEntry& line)
     for (RecordTypeEntry& entry : cacheIndexLines) {
         if (entry.getName() != name)
             continue;
+        if (entry.getIdx() >= MaxTypeNumber) {
+            wxLogWarning("Record \"%s\" refused: record type %s has given its last number", line.getName(), name);
+            return ADD_TYPE_FULL;
+        }
         if (type != name + entry.nextNumber())
             return ADD_NOT_NEXT_NUMBER;
         entry.incr();
@@ -345,8 +423,47 @@ int IncidentCacheReader::addRecord(const CacheDBLineEntry& line)
         indexUpdateRequired = true;
         return ADD_OK;
     }
+    // No type starts at 0: Subject10000, a number past the last, would
+    // otherwise register a stray type "Subject1".
+    if (typeNumberOf(type) <= 0)
+        return ADD_NOT_NEXT_NUMBER;
     addNewRecordTypeName(name);
-    return ADD_OK;
+    return ADD_TYPE_REGISTERED;
+}
+
+wxString IncidentCacheReader::restoreRecord(const CacheDBLineEntry& line)
+{
+    if (refuseWhenReadOnly("restoring a record") || line.getName().empty() || line.hasUnstorableText())
+        return wxString();
+    const wxString& type = line.getRecType();
+    const wxString name = typeNameOf(type);
+    const int number = typeNumberOf(type);
+    if (!isStorableTypeName(name))
+        return wxString();
+    auto entry = std::find_if(cacheIndexLines.begin(), cacheIndexLines.end(),
+                              [&](const RecordTypeEntry& e) { return e.getName() == name; });
+    if (entry == cacheIndexLines.end()) {
+        cacheIndexLines.emplace_back(name, 0);
+        indexUpdateRequired = true;
+        entry = cacheIndexLines.end() - 1;
+    }
+    const bool taken = std::any_of(cacheDBLines.begin(), cacheDBLines.end(),
+                                   [&](const CacheDBLineEntry& other) { return other.getRecType() == type; });
+    if (number > 0 && !taken) {
+        if (entry->getIdx() < number) {
+            entry->getIdx() = number;
+            indexUpdateRequired = true;
+        }
+        cacheDBLines.push_back(line);
+        cacheDBUpdateRequired = true;
+        return type;
+    }
+    const wxString next = getNextTypeNumber(name);
+    if (next.empty())
+        return wxString();
+    const CacheDBLineEntry renumbered(line.getName(), next, line.getDate(), line.getSurname(), line.getForename(),
+                                      line.getDOB(), line.getID(), line.getBatSerNo());
+    return addRecord(renumbered) == ADD_OK ? next : wxString();
 }
 
 bool IncidentCacheReader::deleteEntry(const wxString& recordName)

@@ -18,6 +18,17 @@
 // Both files are rewritten whole, through a temporary file that replaces the
 // old one only once it is completely on disk.
 //
+// A record type holds at most 9999 records (MaxTypeNumber): the number is the
+// type field's last four characters, which every reader of these files takes
+// as the number, so a fifth digit would make another type of it. A type that
+// is full takes no further record; its records keep their numbers.
+//
+// Another Corda ZOR may share the folder: every change is made between
+// reload() and flushToFiles() while holding the folder's lock
+// (CacheTransaction), so that the other's records are kept. On reading, a
+// counter lower than the highest number its records carry (or a type that
+// only cache.db names) is raised to it, so a number is never given twice.
+//
 // A file that does not exist (not even as a symbolic link) is created with
 // its default. A file that exists but cannot be read (no permission, an I/O
 // error, a dangling link, a folder or FIFO in its place) is never replaced:
@@ -41,8 +52,15 @@ public:
         // space): the files could not hold it, so the record is refused.
         ADD_UNSTORABLE_TEXT = -3,
         // The cache is read-only (a file could not be read at start).
-        ADD_READ_ONLY = -4
+        ADD_READ_ONLY = -4,
+        // The type was not registered: it is registered now (counter 0), and
+        // the line itself is not added.
+        ADD_TYPE_REGISTERED = -5,
+        // The type has given its last number (MaxTypeNumber).
+        ADD_TYPE_FULL = -6
     };
+    // The highest number a record type can give.
+    static const int MaxTypeNumber = 9999;
 
     // Reads both files from folder (empty: the working directory), creating
     // missing ones unless the other one exists but cannot be read.
@@ -62,14 +80,34 @@ public:
 
     // All type names, ascending by character code.
     wxArrayString getRecordTypeOptions() const;
-    // The type name with its counter + 1 as four digits (Subject0002); empty for an unknown type.
+    // The type name with its counter + 1 as four digits (Subject0002); empty
+    // for an unknown type and for a full one (isTypeFull).
     wxString getNextTypeNumber(const wxString& type) const;
+    // True when the type is registered and has given MaxTypeNumber.
+    bool isTypeFull(const wxString& type) const;
     // False when the type exists, the name cannot be stored (empty, or holding
     // a space, TAB, double quote or line end) or the cache is read-only.
     bool addNewRecordTypeName(const wxString& name);
-    // ADD_OK, ADD_NOT_NEXT_NUMBER, ADD_UNSTORABLE_TEXT or ADD_READ_ONLY. A line
-    // whose type is not registered registers the type and is itself not added.
+    // ADD_OK, ADD_NOT_NEXT_NUMBER, ADD_UNSTORABLE_TEXT, ADD_READ_ONLY or
+    // ADD_TYPE_FULL, or ADD_TYPE_REGISTERED for a line whose type was not
+    // registered: the type is registered and the line is not added.
     int addRecord(const CacheDBLineEntry& line);
+    // Lists a record whose files are complete but whose line was never
+    // written (a save or import that was interrupted), or a record listed
+    // again: under its own number when no other record holds it (the counter
+    // raised to it), else under the type's next number; the type is
+    // registered when needed.
+    // Returns the record type given; empty when it could not be added.
+    wxString restoreRecord(const CacheDBLineEntry& line);
+
+    // Reads both files again, replacing what is in memory (changes not yet
+    // written are dropped). False, changing nothing, when a file that exists
+    // cannot be read now or the cache is read-only.
+    bool reload();
+    // True when a change is waiting to be written.
+    bool hasUnwrittenChanges() const { return cacheDBUpdateRequired || indexUpdateRequired; }
+    // The folder holding the files ("" for the working directory).
+    const wxString& folder() const { return m_folder; }
     // False when no record has that name or the cache is read-only. Deleting a
     // type's last record forgets the type; the default type stays with its
     // counter back at 0.
@@ -92,6 +130,8 @@ private:
     int readFile(const wxString& fileName, std::string& bytes);
     void readIndex(int state, const std::string& bytes);
     void readDB(int state, const std::string& bytes);
+    // Raises counters to the highest number their records carry.
+    void reconcile();
     bool refuseWhenReadOnly(const char* what) const;
     static bool writeFile(const wxString& path, const wxString& text);
     static bool isStorableTypeName(const wxString& name);

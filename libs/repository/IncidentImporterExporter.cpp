@@ -4,9 +4,12 @@
 #include "ArchivedRecord.h"
 #include "AtomicFile.h"
 #include "BasicUI.h"
+#include "CacheTransaction.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "RecordDetails.h"
+#include "RecordFiles.h"
+#include "RecordJournal.h"
 #include "StagedFiles.h"
 #include "UserFiles.h"
 #include "WFDBWrapper.h"
@@ -137,14 +140,9 @@ IncidentImporterExporter::ExportResult IncidentImporterExporter::exportRecords(w
 
 bool IncidentImporterExporter::recordExists(const wxString& record) const
 {
-    if (cacheReader.indexOf(record) >= 0)
-        return true;
-    for (const char* ext : {".header", ".hea", ".dat", ".evt", ".au", ".spk"}) {
-        const wxString path = wxFileName(WFDBWrapper::REPOSITORY, record + ext).GetFullPath();
-        if (wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
-            return true;
-    }
-    return false;
+    // A record is its header: files of that name without one are what an
+    // interrupted write left, and the import's files replace them.
+    return cacheReader.indexOf(record) >= 0 || RecordJournal::headerExists(WFDBWrapper::REPOSITORY, record);
 }
 
 IncidentImporterExporter::ImportResult IncidentImporterExporter::importRecords(wxWindow* parent)
@@ -159,6 +157,10 @@ IncidentImporterExporter::ImportResult IncidentImporterExporter::importRecords(w
     result.archive = path;
     const wxString fileName = wxFileName(path).GetFullName();
 
+    {
+        // Records another window saved or imported meanwhile count as existing.
+        CacheTransaction look(cacheReader, 0);
+    }
     ArchiveReader reader(m_limits);
     if (reader.open(path) != ArchiveReader::OPENED) {
         BasicUI::ShowMessage(parent,
@@ -183,8 +185,10 @@ IncidentImporterExporter::ImportResult IncidentImporterExporter::importRecords(w
     }
     addRecords(result, records, details);
     if (result.status == ImportResult::FAILED) {
-        const wxString text =
-            wxString::Format(_("The folder %s could not be created.\nNothing was imported."), WFDBWrapper::REPOSITORY);
+        const wxString text = !result.failure.empty()
+                                  ? result.failure + "\n" + _("Nothing was imported.")
+                                  : wxString::Format(_("The folder %s could not be created.\nNothing was imported."),
+                                                     WFDBWrapper::REPOSITORY);
         BasicUI::ShowMessage(parent, text, _("Import Error"), BasicUI::MessageIcon::Error);
         return result;
     }
@@ -297,8 +301,40 @@ void IncidentImporterExporter::addRecords(ImportResult& result, std::vector<Arch
     }
     if (listed.empty())
         return;
+
+    // From here on no other window changes the records. The list is read
+    // again: a record that another window added meanwhile is skipped.
+    CacheTransaction change(cacheReader);
+    if (!change.ok()) {
+        result.failure = change.failure();
+        result.status = ImportResult::FAILED;
+        return;
+    }
+    std::vector<Listed> fresh;
+    for (Listed& entry : listed) {
+        if (recordExists(entry.first.getName())) {
+            result.skipped.Add(entry.first.getName());
+            result.failed.Add(entry.first.getName() + ": " + _("it already exists"));
+            continue;
+        }
+        fresh.push_back(std::move(entry));
+    }
+    listed.swap(fresh);
+    if (listed.empty())
+        return;
     if (!UserFiles::MakeFolder(WFDBWrapper::REPOSITORY)) {
         wxLogError("Failed to create Repository Directory");
+        result.status = ImportResult::FAILED;
+        return;
+    }
+    // Every record that may be written, with its details: a program killed
+    // part-way has the complete ones listed at its next start, and the files
+    // of the others removed.
+    std::vector<RecordJournal::Entry> journal;
+    for (const Listed& entry : listed)
+        journal.push_back({RecordJournal::Step::Import, entry.first});
+    if (!change.intend(journal)) {
+        result.failure = change.failure();
         result.status = ImportResult::FAILED;
         return;
     }
@@ -335,8 +371,29 @@ void IncidentImporterExporter::addRecords(ImportResult& result, std::vector<Arch
             pending.clear();
         }
     }
-    if (!result.addedNames.empty() && cacheReader.flushToFiles() != 1)
-        result.cacheWritten = false;
+    if (change.commit())
+        return;
+    // The list cannot be written (a full disk). One of its two files may
+    // have been: the records it lists stay, the others are taken back,
+    // header first, so that none stays on disk unlisted.
+    cacheReader.reload();
+    wxArrayString added, addedNames;
+    for (size_t k = 0; k < result.addedNames.size(); ++k) {
+        const wxString& name = result.addedNames[k];
+        if (cacheReader.indexOf(name) >= 0) {
+            added.Add(result.added[k]);
+            addedNames.Add(name);
+            continue;
+        }
+        wxLogError("Record %s taken back: the record cache could not be written", name);
+        wxArrayString left;
+        RecordFiles::removeIn(WFDBWrapper::REPOSITORY, name, {"header", "dat", "evt", "au", "spk"}, left);
+        result.failed.Add(name + ": " + _("the list of saved records could not be written"));
+    }
+    change.abandon();
+    result.added = added;
+    result.addedNames = addedNames;
+    result.cacheWritten = false;
 }
 
 void IncidentImporterExporter::addBatch(ImportResult& result, StagedFiles& staged, const std::vector<Listed>& listed,
@@ -387,7 +444,8 @@ void IncidentImporterExporter::showImportSummary(wxWindow* parent, const ImportR
         text += "\n\n" + _("These archive entries were refused and not unpacked:") + "\n" +
                 joinLines(result.refusedEntries);
     if (!result.cacheWritten)
-        text += "\n\n" + _("The record list could not be saved; it is saved again at the next change.");
+        text += "\n\n" + _("The list of saved records could not be written, so these records were not imported.\n"
+                           "Please check that the disk has free space, then import again.");
     text.Trim();
     BasicUI::ShowMessage(parent, text, caption, BasicUI::MessageIcon::Information);
 }

@@ -72,7 +72,8 @@ public:
         wxArrayString skipped;        // records already in this installation
         wxArrayString refusedEntries; // entries (and details lines) not unpacked
         wxArrayString failed;         // "record: why", records not imported
-        bool cacheWritten = true;     // false when the record cache could not be written
+        bool cacheWritten = true;     // false when the record cache could not be written (nothing was imported)
+        wxString failure;             // FAILED: why, for the user (empty: the folder could not be made)
     };
 
     explicit IncidentImporterExporter(IncidentCacheReader& cacheReader);

@@ -1,10 +1,11 @@
 #include "RecordSaveFlow.h"
 
+#include "CacheTransaction.h"
 #include "CordaMessageBox.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "RecordCacheAccess.h"
-#include "RecordFiles.h"
+#include "RecordStore.h"
 #include "SaveDlg.h"
 #include "WFDBWrapper.h"
 
@@ -30,15 +31,13 @@ void RecordSaveFlow::tellNotSaved(const wxString& reason) const
     CordaMessageBox(_("Event NOT saved") + "\n\n" + reason, _("Save Status"), wxOK | wxICON_WARNING, mp_parent);
 }
 
-void RecordSaveFlow::takeBackLine(const CacheDBLineEntry& line)
+bool RecordSaveFlow::refuseExisting(const wxString& name) const
 {
-    const wxString& type = line.getRecType();
-    const wxString typeName = type.Left(type.length() >= 4 ? type.length() - 4 : 0);
-    m_cache.deleteEntry(line.getName());
-    // Taking back a type's only record forgets the type: the user chose it
-    // and expects to find it again.
-    if (!typeName.empty() && m_cache.getNextTypeNumber(typeName).empty())
-        m_cache.addNewRecordTypeName(typeName);
+    if (!recordExists(name) && m_cache.indexOf(name) < 0)
+        return false;
+    CordaMessageBox(wxString::Format(_("The record %s already exists. Save operation has been aborted"), name),
+                    _("Error"), wxOK | wxICON_ERROR, mp_parent);
+    return true;
 }
 
 RecordSaveFlow::Result RecordSaveFlow::save(Incident& incident, const wxString& dateText, const wxString& batSerNo)
@@ -54,14 +53,17 @@ RecordSaveFlow::Result RecordSaveFlow::save(Incident& incident, const wxString& 
         result.status = REFUSED;
         return result;
     }
-    if (recordExists(name) || m_cache.indexOf(name) >= 0) {
-        CordaMessageBox(wxString::Format(_("The record %s already exists. Save operation has been aborted"), name),
-                        _("Error"), wxOK | wxICON_ERROR, mp_parent);
+    {
+        // What other windows saved meanwhile counts too (and the types they added).
+        CacheTransaction look(m_cache, 0);
+    }
+    if (refuseExisting(name)) {
         result.status = REFUSED;
         return result;
     }
 
     std::optional<CacheDBLineEntry> line;
+    wxString chosenType;
     {
         SaveDlg details(mp_parent, m_cache, dateText, wxID_ANY, _("Enter Patient Details"), wxDefaultPosition,
                         wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
@@ -70,45 +72,29 @@ RecordSaveFlow::Result RecordSaveFlow::save(Incident& incident, const wxString& 
             return result;
         }
         line = details.getfilledDBLineEntry(name, batSerNo);
+        chosenType = details.getRecordType();
     }
     result.status = NOT_SAVED;
-    if (line->getRecType().empty() || line->hasUnstorableText()) {
+    if (line->hasUnstorableText()) {
         wxLogError("Record %s not saved: its cache line cannot be stored", name);
         tellNotSaved(_("The record could not be added to the list of saved records."));
         return result;
     }
-
-    const int written = incident.saveToRepository(name);
-    if (written < 0) {
-        wxLogError("Record %s not saved: writing its files failed (%d)", name, written);
-        tellNotSaved(_("The record's files could not be written to the folder \"Repository\".") + "\n" +
-                     _("Please check that the disk has free space and that the folder can be written to, then try "
-                       "again."));
+    const RecordStore::SaveResult stored = RecordStore::save(m_cache, incident, chosenType, *line);
+    switch (stored.status) {
+    case RecordStore::SaveResult::EXISTS:
+        // Another window saved it while the dialog was open.
+        refuseExisting(name);
+        result.status = REFUSED;
         return result;
-    }
-
-    const int added = m_cache.addRecord(*line);
-    if (added != IncidentCacheReader::ADD_OK || m_cache.indexOf(name) < 0) {
-        wxLogError("Record %s not saved: the record cache refused its line (%d)", name, added);
-        wxArrayString left;
-        RecordFiles::removeIn(WFDBWrapper::REPOSITORY, name, {"header", "dat", "evt"}, left);
-        tellNotSaved(_("The record could not be added to the list of saved records."));
+    case RecordStore::SaveResult::REFUSED:
+    case RecordStore::SaveResult::NOT_SAVED:
+        tellNotSaved(stored.reason);
         return result;
+    case RecordStore::SaveResult::SAVED:
+        break;
     }
-    if (m_cache.flushToFiles() < 0) {
-        wxLogError("Record %s not saved: the record cache files could not be written", name);
-        takeBackLine(*line);
-        wxArrayString left;
-        RecordFiles::removeIn(WFDBWrapper::REPOSITORY, name, {"header", "dat", "evt"}, left);
-        tellNotSaved(_("The list of saved records (cache.db and cache.index in the working folder) could not be "
-                       "written.") +
-                     "\n" +
-                     _("Please check that the disk has free space and that the folder can be written to, then try "
-                       "again."));
-        return result;
-    }
-
-    wxLogMessage("Record %s saved as %s", name, line->getRecType());
+    line = stored.line;
     CordaMessageBox(_("Event successfully saved"), _("Save Status"), wxOK | wxICON_INFORMATION, mp_parent);
     result.status = SAVED;
     result.line = line;

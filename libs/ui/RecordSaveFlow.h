@@ -4,8 +4,13 @@
 //      the record already exists (its header in "Repository", or its line in
 //      the cache);
 //   2. ask for the record type and patient details (SaveDlg);
-//   3. write the record files (Incident::saveToRepository);
-//   4. add the record's line to the cache and write the cache files.
+//   3. store it (RecordStore::save): under the working folder's lock, with the
+//      cache read again, number the record, write the journal holding its
+//      line, write the record files (Incident::saveToRepository), add the
+//      line, write the cache files and remove the journal.
+// A program killed during step 3 leaves the journal: the next change or start
+// lists a record whose files are complete, with the details typed, and
+// removes the files of one that is not.
 // A record counts as saved only when all of that succeeded. When the files
 // cannot be written nothing is added to the cache; when the cache refuses the
 // line or its files cannot be written, the record files just written are
@@ -52,8 +57,8 @@ public:
 
 private:
     void tellNotSaved(const wxString& reason) const;
-    // Takes back a line just added, keeping its record type registered.
-    void takeBackLine(const CacheDBLineEntry& line);
+    // Tells the user and returns true when the record exists already.
+    bool refuseExisting(const wxString& name) const;
 
     wxWindow* mp_parent;
     IncidentCacheReader& m_cache;

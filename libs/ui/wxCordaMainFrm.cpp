@@ -17,6 +17,7 @@
 
 #include "AtomicFile.h"
 #include "CordaArtProvider.h"
+#include "CacheTransaction.h"
 #include "CordaMessageBox.h"
 #include "DeviceChangeMonitor.h"
 #include "FATController.h"
@@ -186,6 +187,10 @@ bool wxCordaMainFrm::buildEventList()
         mp_pc = std::make_unique<PADController>(mp_padConnection.get(), *mp_eventlist);
         mp_fc = std::make_unique<FATController>(*mp_eventlist);
         mp_cacheDB = std::make_unique<IncidentCacheReader>();
+        // A change that a program killed part-way left in the journal is
+        // finished or undone now (or at the next change, while another
+        // window holds the records).
+        CacheTransaction recovery(*mp_cacheDB, 1000);
         return true;
     }
     mp_padConnection.reset();

@@ -39,7 +39,6 @@ void wxCordaMainFrm::OnImportClick(wxCommandEvent&)
     IncidentImporterExporter archives(*mp_cacheDB);
     archives.importRecords(this);
     fillOpenSavedList();
-    mp_cacheDB->flushToFiles();
 }
 
 void wxCordaMainFrm::OnExportFilesClick(wxCommandEvent&)

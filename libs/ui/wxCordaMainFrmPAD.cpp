@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "CacheTransaction.h"
 #include "CordaMessageBox.h"
+#include "WorkFolderLock.h"
 #include "FATController.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
@@ -339,6 +341,14 @@ void wxCordaMainFrm::OnArchiveBtnClick(wxCommandEvent&)
         return;
     }
 
+    // The free name is chosen and taken while no other window can take it.
+    WorkFolderLock lock;
+    if (!lock.held()) {
+        CordaMessageBox((lock.busy() ? CacheTransaction::busyMessage() : _("The working folder cannot be written to.")) +
+                            "\n" + _("Cannot complete save all"),
+                        _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
+        return;
+    }
     int n = 0;
     wxString name;
     do {

@@ -17,7 +17,7 @@
 #include "ListColumns.h"
 #include "PasswordProtectionDlg.h"
 #include "RecordCacheAccess.h"
-#include "RecordFiles.h"
+#include "RecordStore.h"
 #include "TraceDlg.h"
 
 namespace {
@@ -145,29 +145,23 @@ void wxCordaMainFrm::OnDeleteClick(wxCommandEvent&)
 
     // Names and types first: deleting changes the cache lines' positions.
     std::vector<CacheDBLineEntry> chosen;
-    const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
-    for (long row : rows)
-        if (size_t(row) < lines.size())
-            chosen.push_back(lines[size_t(row)]);
-
-    wxArrayString notDeleted, kept, withoutHeader;
-    for (const CacheDBLineEntry& line : chosen) {
-        const RecordFiles::Removal removal = RecordFiles::remove(line.getName());
-        for (const wxString& path : removal.notDeleted)
-            notDeleted.Add(path);
-        if (removal.header.empty())
-            withoutHeader.Add(line.getRecType());
-        // A record whose header is still there still exists: it stays listed,
-        // so that it can be deleted later.
-        if (!removal.recordGone()) {
-            kept.Add(line.getRecType());
-            continue;
-        }
-        mp_cacheDB->deleteEntry(line.getName());
-        wxLogMessage("Deleted record %s (%s)", line.getName(), line.getRecType());
+    {
+        const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
+        for (long row : rows)
+            if (size_t(row) < lines.size())
+                chosen.push_back(lines[size_t(row)]);
     }
-    const bool listWritten = mp_cacheDB->flushToFiles() >= 0;
+
+    const RecordStore::DeleteResult deleted = RecordStore::deleteRecords(*mp_cacheDB, chosen);
     fillOpenSavedList();
+    if (!deleted.done) {
+        CordaMessageBox(deleted.reason, _("Warning"), wxOK | wxICON_WARNING, this);
+        return;
+    }
+    const wxArrayString& notDeleted = deleted.notDeleted;
+    const wxArrayString& kept = deleted.kept;
+    const wxArrayString& withoutHeader = deleted.withoutHeader;
+    const bool listWritten = deleted.listWritten;
 
     if (notDeleted.empty() && withoutHeader.empty() && listWritten) {
         CordaMessageBox(_("Deletion successful"), _("Information"), wxOK | wxICON_INFORMATION, this);
@@ -183,7 +177,7 @@ void wxCordaMainFrm::OnDeleteClick(wxCommandEvent&)
         text += "\n\n" + _("No header file was found for these records:") +
                 CordaMessageLines(withoutHeader);
     if (!listWritten)
-        text += "\n\n" + _("The list of saved records could not be written, so the deleted records\nmay be listed "
-                           "again when Corda ZOR is started next time.");
+        text += "\n\n" + _("The list of saved records could not be written now. It is brought up to date\n"
+                           "when Corda ZOR next starts or changes the saved records.");
     CordaMessageBox(text, _("Information"), wxOK | wxICON_WARNING, this);
 }

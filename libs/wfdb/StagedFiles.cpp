@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -61,6 +62,9 @@ wxFile* StagedFiles::create(const wxString& name)
     // A record holds a patient's recording: the user's only, whatever the
     // umask (mkstemp's 0600 less the umask, made exactly that).
     ::fchmod(fd, UserFiles::FILE_MODE);
+    // Locked while it lives, so another process's clean-up leaves it alone
+    // (AtomicFile::RemoveLeftovers); the lock goes with the descriptor.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     auto entry = std::make_unique<Entry>();
     entry->name = name;
     entry->tempPath = wxString(path.data(), wxConvFile);
@@ -73,9 +77,7 @@ bool StagedFiles::commit(Flush flush)
 {
     m_failedName.clear();
     for (auto& e : m_entries) {
-        bool ok = e->file.IsOpened() && (flush == FILE_SYSTEM || ::fsync(e->file.fd()) == 0);
-        if (e->file.IsOpened() && !e->file.Close())
-            ok = false;
+        const bool ok = e->file.IsOpened() && (flush == FILE_SYSTEM || ::fsync(e->file.fd()) == 0);
         if (!ok) {
             wxLogError("Cannot write %s: %s", targetPath(e->name), std::strerror(errno));
             m_failedName = e->name;
@@ -109,6 +111,8 @@ bool StagedFiles::commit(Flush flush)
     for (auto& e : m_entries) {
         if (!e->backupPath.empty())
             ::unlink(e->backupPath.fn_str());
+        // Closed only now: each temporary stayed locked until it had its name.
+        e->file.Close();
     }
     m_entries.clear();
     AtomicFile::SyncFolder(m_folder);

@@ -12,8 +12,12 @@
 //
 // Many files at once (the records of an archive) are flushed faster by one
 // flush of the whole file system than file by file: commit(FILE_SYSTEM)
-// closes them all and flushes their file system once (syncfs), which also
-// writes out whatever else is waiting for that disk.
+// flushes their file system once (syncfs), which also writes out whatever
+// else is waiting for that disk.
+//
+// Each temporary is held locked (flock) from its creation until it is renamed
+// or removed, so that another process's removal of leftovers
+// (AtomicFile::RemoveLeftovers) never takes the files of a live save.
 
 #include <memory>
 #include <vector>

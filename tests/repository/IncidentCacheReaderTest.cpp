@@ -120,10 +120,66 @@ TEST(IncidentCacheReader, AddsNumberedRecordsAndWritesBothFiles)
     EXPECT_EQ(cache.indexOf("PAD1"), 0);
     EXPECT_EQ(cache.indexOf("pad1"), -1);
 
-    // An unregistered type is registered, the line itself not added.
-    EXPECT_EQ(cache.addRecord(line("PAD2", "Trial0001")), 0);
+    // An unregistered type is registered, the line itself not added: the
+    // result says so.
+    EXPECT_EQ(cache.addRecord(line("PAD2", "Trial0001")), IncidentCacheReader::ADD_TYPE_REGISTERED);
     EXPECT_EQ(cache.getDBLines().size(), 1u);
     EXPECT_EQ(cache.getNextTypeNumber("Trial"), "Trial0001");
+}
+
+// A type gives numbers up to 9999 (four digits, as every reader takes them);
+// past that it refuses, registering nothing and changing nothing.
+TEST(IncidentCacheReader, TypeEndsAtItsLastNumber)
+{
+    TestWorkDir dir(false);
+    ASSERT_TRUE(dir.write("cache.index", "Subject\t9998\n"));
+    ASSERT_TRUE(dir.write("cache.db", ""));
+    IncidentCacheReader cache;
+    EXPECT_FALSE(cache.isTypeFull("Subject"));
+    EXPECT_EQ(cache.getNextTypeNumber("Subject"), "Subject9999");
+    EXPECT_EQ(cache.addRecord(line("PAD1", "Subject9999")), IncidentCacheReader::ADD_OK);
+    EXPECT_TRUE(cache.isTypeFull("Subject"));
+    EXPECT_EQ(cache.getNextTypeNumber("Subject"), "");
+    const wxArrayString before = cache.getRecordTypeOptions();
+    EXPECT_EQ(cache.addRecord(line("PAD2", "Subject0000")), IncidentCacheReader::ADD_TYPE_FULL);
+    EXPECT_EQ(cache.addRecord(line("PAD2", "Subject10000")), IncidentCacheReader::ADD_NOT_NEXT_NUMBER);
+    EXPECT_EQ(cache.getRecordTypeOptions(), before) << "no stray type such as Subject1 registered";
+    EXPECT_EQ(cache.getDBLines().size(), 1u);
+    EXPECT_EQ(cache.restoreRecord(line("PAD3", "Subject9999")), "");
+}
+
+// An interrupted save or import is listed again under its own number when
+// that is free, else under the next one; the details stay.
+TEST(IncidentCacheReader, RestoresARecordWithItsDetails)
+{
+    TestWorkDir dir(false);
+    IncidentCacheReader cache;
+    ASSERT_EQ(cache.addRecord(line("PAD1", "Subject0001")), IncidentCacheReader::ADD_OK);
+    // The counter was written (1) but not the line of PAD2 numbered 0002.
+    EXPECT_EQ(cache.restoreRecord(line("PAD2", "Subject0002", "Roe")), "Subject0002");
+    // Its number taken by another record: the next one.
+    EXPECT_EQ(cache.restoreRecord(line("PAD3", "Subject0002", "Poe")), "Subject0003");
+    // A type that no longer exists is registered again, with the number.
+    EXPECT_EQ(cache.restoreRecord(line("PAD4", "Trial0007", "Moe")), "Trial0007");
+    EXPECT_EQ(cache.getNextTypeNumber("Trial"), "Trial0008");
+    ASSERT_EQ(cache.getDBLines().size(), 4u);
+    EXPECT_EQ(cache.getDBLines()[2].getSurname(), "Poe");
+    EXPECT_EQ(cache.getNextTypeNumber("Subject"), "Subject0004");
+}
+
+// Another window's changes are read again rather than overwritten.
+TEST(IncidentCacheReader, ReloadKeepsWhatAnotherWindowWrote)
+{
+    TestWorkDir dir(false);
+    IncidentCacheReader first, second;
+    ASSERT_EQ(first.addRecord(line("PAD1", "Subject0001")), 0);
+    ASSERT_EQ(first.flushToFiles(), 1);
+    ASSERT_TRUE(second.reload());
+    EXPECT_EQ(second.getNextTypeNumber("Subject"), "Subject0002");
+    ASSERT_EQ(second.addRecord(line("PAD2", "Subject0002")), 0);
+    ASSERT_EQ(second.flushToFiles(), 1);
+    IncidentCacheReader third;
+    EXPECT_EQ(third.getDBLines().size(), 2u);
 }
 
 TEST(IncidentCacheReader, RefusesTextTheFileCannotHold)
@@ -234,8 +290,15 @@ TEST(IncidentCacheReader, ToleratesMalformedFiles)
         // A line truncated after three fields: its fields run into the next record.
         {"truncated", "Subject\t2\n", "\"A\"\t\"Subject0001\"\t\"s\"\n\"B\"\t\"Subject0002\"\t\"s\"\t\"f\"\t\"d\"\t\"i\"\t\"t\"\t\"n\"\n",
          2, "A", "Subject0003"},
-        // A counter beyond the int range saturates.
-        {"huge counter", "Subject\t99999999999999\n", "", 0, "", "Subject2147483648"},
+        // A counter past the last four-digit number leaves the type full.
+        {"huge counter", "Subject\t99999999999999\n", "", 0, "", ""},
+        // A counter that is not a number (negative) is raised to the highest
+        // number its records carry, so no number is given twice.
+        {"negative counter", "Subject\t-5\n",
+         "\"A\"\t\"Subject0004\"\t\"s\"\t\"f\"\t\"d\"\t\"i\"\t\"t\"\t\"n\"\n", 1, "A", "Subject0005"},
+        // cache.index written without the type that cache.db still names.
+        {"type missing from index", "",
+         "\"A\"\t\"Subject0002\"\t\"s\"\t\"f\"\t\"d\"\t\"i\"\t\"t\"\t\"n\"\n", 1, "A", "Subject0003"},
         // Binary junk, invalid UTF-8 and NULs.
         {"junk", std::string("\xff\xfe\x00\x01\t\x80", 6), std::string("\x00\xff\t\t\n\x80\"\"\t", 9), 1, "", ""},
     };
@@ -275,8 +338,8 @@ TEST(IncidentCacheReader, ReadsUtf8OrElseLatin1)
         ASSERT_TRUE(dir.write("cache.index", c.index));
         ASSERT_TRUE(dir.write("cache.db", c.db));
         IncidentCacheReader cache;
-        ASSERT_EQ(cache.getRecordTypeOptions().size(), 1u) << c.what;
-        EXPECT_EQ(cache.getRecordTypeOptions()[0], c.type) << c.what;
+        // (Subject, which only cache.db names, is registered beside it.)
+        EXPECT_NE(cache.getRecordTypeOptions().Index(c.type, true), wxNOT_FOUND) << c.what;
         ASSERT_FALSE(cache.getDBLines().empty()) << c.what;
         // A copy made before the fields were first asked for reads the same.
         const CacheDBLineEntry copy = cache.getDBLines()[0];

@@ -1,5 +1,6 @@
 #include "SaveDlg.h"
 
+#include "CacheTransaction.h"
 #include "CordaMessageBox.h"
 #include "IncidentCacheReader.h"
 #include "NewRecordDlg.h"
@@ -116,7 +117,10 @@ void SaveDlg::CreateGUIControls(const wxString& dateTimeText)
 
 void SaveDlg::showNextNumber()
 {
-    headerTxt->SetLabel(m_cacheDB.getNextTypeNumber(recordType->GetValue()));
+    const wxString type = recordType->GetValue();
+    headerTxt->SetLabel(m_cacheDB.isTypeFull(type)
+                            ? wxString::Format(_("%s has no record numbers left"), type)
+                            : m_cacheDB.getNextTypeNumber(type));
     Layout();
 }
 
@@ -139,17 +143,25 @@ void SaveDlg::OnNewRecordClick(wxCommandEvent&)
         CordaMessageBox(_("Record type already exists"), _("Info"), wxOK | wxICON_INFORMATION, this);
         return;
     }
-    if (!m_cacheDB.addNewRecordTypeName(name)) {
+    // Written at once, so the type stays even if the save is cancelled; the
+    // list is read again first, so another window's changes are kept.
+    CacheTransaction change(m_cacheDB);
+    if (!change.ok()) {
+        CordaMessageBox(change.failure(), _("Info"), wxOK | wxICON_WARNING, this);
+        return;
+    }
+    const bool known = !m_cacheDB.getNextTypeNumber(name).empty() || m_cacheDB.isTypeFull(name);
+    if (!known && !m_cacheDB.addNewRecordTypeName(name)) {
         // Not a duplicate: the cache cannot take changes in this run.
         CordaMessageBox(_("The new record type could not be added to the list of saved records."), _("Info"),
                         wxOK | wxICON_WARNING, this);
         return;
     }
-    // Written at once, so the type stays even if the save is cancelled. A
-    // failure here is tried again, and reported, when the record is saved.
-    if (m_cacheDB.flushToFiles() < 0)
+    // A failure here is tried again, and reported, when the record is saved.
+    if (!change.commit())
         wxLogWarning("The new record type %s is not written yet", name);
-    recordType->Append(name);
+    // Another window may have added types meanwhile: offer them all.
+    recordType->Set(m_cacheDB.getRecordTypeOptions());
     recordType->SetStringSelection(name);
     showNextNumber();
 }

@@ -37,6 +37,8 @@ public:
 
     // The controls, for the tests and the screenshots.
     wxComboBox* getRecordTypeCombo() const { return recordType; }
+    // After Save: the chosen record type (without a number).
+    const wxString& getRecordType() const { return record; }
     wxStaticText* getHeaderText() const { return headerTxt; }
     wxTextCtrl* getSurnameTxt() const { return surnameTxt; }
     wxTextCtrl* getFornameTxt() const { return fornameTxt; }
