@@ -27,7 +27,8 @@ using Sector = std::array<unsigned char, 64>;
 // Answers every dialog of the settings flow: runs act() on the settings
 // dialog (which ends it with OK or Cancel, or returns wxID_NONE to show it
 // for real), answers the standard questions in turn, the password prompt
-// with `password`, and each message box with box(caption, text).
+// with `password` (or, when onPassword is set, what it returns: wxID_NONE
+// shows the prompt for real), and each message box with box(caption, text).
 class SettingsAnswers : public wxModalDialogHook {
 public:
     SettingsAnswers() { Register(); }
@@ -39,6 +40,7 @@ public:
     };
     std::vector<int> questionAnswers; // wxID_OK (Yes) when run out
     int password = wxID_OK;
+    std::function<int(PasswordProtectionDlg*)> onPassword;
     std::function<int(const wxString&, const wxString&)> box = [](const wxString&, const wxString&) {
         return wxID_OK;
     };
@@ -60,9 +62,9 @@ protected:
             questions.push_back(question->GetTitle() + ": " + messageOf(question));
             return n < questionAnswers.size() ? questionAnswers[n] : wxID_OK;
         }
-        if (dynamic_cast<PasswordProtectionDlg*>(dialog)) {
+        if (auto* prompt = dynamic_cast<PasswordProtectionDlg*>(dialog)) {
             ++passwordsAsked;
-            return password;
+            return onPassword ? onPassword(prompt) : password;
         }
         if (auto* msg = dynamic_cast<wxGenericMessageDialog*>(dialog)) {
             boxes.push_back(msg->GetTitle() + ": " + msg->GetMessage());
@@ -386,6 +388,70 @@ TEST_F(PadSettings, TellsWhenTheSettingsWereNotWritten)
         answers.act = [](Dlg* d) { return selectAndOk(d, Dlg::ID_LOWVOL_RBTN); };
         open();
         EXPECT_EQ(answers.boxes, std::vector<wxString>{c.message});
+        TearDown();
+    }
+}
+
+// Leaving the password prompt without a password ends the settings dialog
+// with Cancel, whichever way it is left: nothing is written or erased, and
+// the PAD is not restarted (its link still answers).
+TEST_F(PadSettings, LeavingThePasswordPromptLeavesThePadAlone)
+{
+    enum class Leave { Cancel, Escape, CloseBox };
+    const struct {
+        const char* name;
+        Leave how;
+        bool language; // a new language as well as a new volume
+    } cases[] = {
+        {"Cancel", Leave::Cancel, false},
+        {"Escape", Leave::Escape, false},
+        {"close box", Leave::CloseBox, false},
+        {"Cancel after choosing a language", Leave::Cancel, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWith(EmulatedPad::quickOptions(), {"pad_en_GB_std", "pad_de_DE_std"});
+        const Sector before = sector();
+        SettingsAnswers answers;
+        int result = wxID_NONE;
+        answers.act = [&](Dlg* d) {
+            child<wxRadioButton>(d, Dlg::ID_MAXVOL_RBTN)->SetValue(true);
+            if (c.language) {
+                result = chooseLanguage(d, "German");
+            } else {
+                Click(d, wxID_OK);
+                result = d->GetReturnCode();
+            }
+            return result;
+        };
+        answers.onPassword = [how = c.how](PasswordProtectionDlg* prompt) {
+            prompt->CallAfter([prompt, how] {
+                switch (how) {
+                case Leave::Cancel: Click(prompt, PasswordProtectionDlg::ID_CANCEL); break;
+                case Leave::Escape: {
+                    wxKeyEvent key(wxEVT_CHAR_HOOK);
+                    key.m_keyCode = WXK_ESCAPE;
+                    key.SetEventObject(prompt);
+                    prompt->GetEventHandler()->ProcessEvent(key);
+                    break;
+                }
+                case Leave::CloseBox: prompt->Close(); break;
+                }
+            });
+            return wxID_NONE; // shown for real
+        };
+        open();
+        EXPECT_EQ(answers.passwordsAsked, 1);
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_TRUE(answers.boxes.empty());
+        EXPECT_EQ(sector(), before);
+        EXPECT_FALSE(pad->sim().log().contains("command WRITE_CONFIG_SECTOR_CMD"));
+        EXPECT_EQ(pad->device().speechEraseCount(), 0);
+        KVLPAD* link = frame->getPadConnection();
+        ASSERT_NE(link, nullptr);
+        unsigned char version[3] = {};
+        EXPECT_EQ(link->getSWVersion(version), KVLPAD::SUCCESS);
+        EXPECT_EQ(pad->sim().cycleCount(), 0);
         TearDown();
     }
 }

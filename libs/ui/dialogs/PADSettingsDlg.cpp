@@ -326,7 +326,7 @@ int PADSettingsDlg::applyChanges()
     }
     PasswordProtectionDlg password(this, wxID_ANY, _("Password Protection"));
     if (password.ShowModal() != wxID_OK)
-        return wxID_OK;
+        return wxID_CANCEL; // Cancel, Escape or the close box: the PAD stays as it is
     // The rest runs in windows of its own: the settings dialog goes now, and
     // finish() gives its modal run the final result.
     if (IsModal())

@@ -11,9 +11,10 @@
 // offers to program it again (after reconnecting the PAD, if it went away);
 // the record keeps the old language until a write succeeds.
 //
-// Modal results: OK (settings written, nothing to write, or no password:
-// the caller restarts the PAD), No (reprogramming declined: no restart),
-// Cancel (Cancel, the PAD went away, or the prompt image vanished).
+// Modal results: OK (settings written or tried, or nothing to write: the
+// caller restarts the PAD), No (reprogramming declined: no restart), Cancel
+// (Cancel, the password prompt left without a password, the PAD went away,
+// or the prompt image vanished: nothing written, no restart).
 
 #include <functional>
 #include <vector>
