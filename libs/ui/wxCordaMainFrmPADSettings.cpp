@@ -58,7 +58,6 @@ void wxCordaMainFrm::OnPADConfigClick(wxCommandEvent&)
     };
 
     PadLanguageList languages;
-    bool unknownDigital = false;
     if (mi_padSpeechChip == 0) {
         int id = record.analogueLanguage();
         if (id == PadSettingsRecord::NO_LANGUAGE) {
@@ -81,8 +80,7 @@ void wxCordaMainFrm::OnPADConfigClick(wxCommandEvent&)
         languages = PadLanguageList::analogue(*mp_eventlist, id);
     } else {
         const int id = record.digitalLanguage();
-        unknownDigital = id < 0;
-        mi_base_lang = unknownDigital ? 0 : id;
+        mi_base_lang = id < 0 ? 0 : id;
         languages = PadLanguageList::digital(*mp_eventlist, id, mb_isAutoShock, PADSettingsDlg::languagesFolder());
     }
     if (languages.catalogueLacks)
@@ -102,8 +100,6 @@ void wxCordaMainFrm::OnPADConfigClick(wxCommandEvent&)
         const wxString current = languages.selection >= 0 ? languages.names[size_t(languages.selection)]
                                                           : languages.fallback;
         dialog.PopulateLangComboBox(current, languages);
-        if (unknownDigital)
-            dialog.setUnknownLanguage();
     }
     dialog.saveSettings();
     dialog.setPadConnection(mp_padConnection.get());

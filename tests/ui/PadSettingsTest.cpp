@@ -26,8 +26,10 @@ using Sector = std::array<unsigned char, 64>;
 
 // Answers every dialog of the settings flow: runs act() on the settings
 // dialog (which ends it with OK or Cancel, or returns wxID_NONE to show it
-// for real), answers the standard questions in turn, the password prompt
-// with `password`, and each message box with box(caption, text).
+// for real), answers the standard questions in turn (calling atQuestion
+// first), the password prompt with `password` (or, when onPassword is set,
+// what it returns: wxID_NONE shows the prompt for real), and each message
+// box with box(caption, text).
 class SettingsAnswers : public wxModalDialogHook {
 public:
     SettingsAnswers() { Register(); }
@@ -39,6 +41,8 @@ public:
     };
     std::vector<int> questionAnswers; // wxID_OK (Yes) when run out
     int password = wxID_OK;
+    std::function<int(PasswordProtectionDlg*)> onPassword;
+    std::function<void()> atQuestion;
     std::function<int(const wxString&, const wxString&)> box = [](const wxString&, const wxString&) {
         return wxID_OK;
     };
@@ -56,13 +60,15 @@ protected:
             return act(settings);
         }
         if (auto* question = dynamic_cast<STDCordaDialog*>(dialog)) {
+            if (atQuestion)
+                atQuestion();
             const size_t n = questions.size();
             questions.push_back(question->GetTitle() + ": " + messageOf(question));
             return n < questionAnswers.size() ? questionAnswers[n] : wxID_OK;
         }
-        if (dynamic_cast<PasswordProtectionDlg*>(dialog)) {
+        if (auto* prompt = dynamic_cast<PasswordProtectionDlg*>(dialog)) {
             ++passwordsAsked;
-            return password;
+            return onPassword ? onPassword(prompt) : password;
         }
         if (auto* msg = dynamic_cast<wxGenericMessageDialog*>(dialog)) {
             boxes.push_back(msg->GetTitle() + ": " + msg->GetMessage());
@@ -277,15 +283,17 @@ TEST_F(PadSettings, WritesTheSettingsRecordByTheRules)
              EXPECT_TRUE(p.sim().log().contains("speech chip programmed: language 2"));
              EXPECT_EQ(pages, std::vector<wxString>{"http://manuals.example/pad/"});
          }},
-        // Digital 09 09: not recognised; the choice's list position is written.
+        // Digital 09 09: not recognised, nothing selected; the code of the
+        // language programmed is written (French is 3, though third in the list).
         {"digital 09 09", EmulatedPad::quickOptions(), prepareSector([](Sector& s) { s[19] = s[20] = 9; }),
          [](Dlg* d) {
              EXPECT_EQ(languages(d)->GetSelection(), wxNOT_FOUND);
              return chooseLanguage(d, "French"); // third of English (UK), German, French
          },
-         {}, [](Sector& s) { s[19] = 0, s[20] = 2; },
+         {}, [](Sector& s) { s[19] = 0, s[20] = 3; },
          [](EmulatedPad& p, SettingsAnswers&) {
              EXPECT_EQ(p.device().speechImage(), fileBytes(kImages + "/pad_fr_FR_std.mem"));
+             EXPECT_TRUE(p.sim().log().contains("speech chip programmed: language 3"));
          }},
         // The image vanished after the dialog opened: nothing is erased or written.
         {"vanished image", EmulatedPad::quickOptions(), prepareSector([](Sector&) {}),
@@ -386,6 +394,132 @@ TEST_F(PadSettings, TellsWhenTheSettingsWereNotWritten)
         answers.act = [](Dlg* d) { return selectAndOk(d, Dlg::ID_LOWVOL_RBTN); };
         open();
         EXPECT_EQ(answers.boxes, std::vector<wxString>{c.message});
+        TearDown();
+    }
+}
+
+// Leaving the password prompt without a password ends the settings dialog
+// with Cancel, whichever way it is left: nothing is written or erased, and
+// the PAD is not restarted (its link still answers).
+TEST_F(PadSettings, LeavingThePasswordPromptLeavesThePadAlone)
+{
+    enum class Leave { Cancel, Escape, CloseBox };
+    const struct {
+        const char* name;
+        Leave how;
+        bool language; // a new language as well as a new volume
+    } cases[] = {
+        {"Cancel", Leave::Cancel, false},
+        {"Escape", Leave::Escape, false},
+        {"close box", Leave::CloseBox, false},
+        {"Cancel after choosing a language", Leave::Cancel, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWith(EmulatedPad::quickOptions(), {"pad_en_GB_std", "pad_de_DE_std"});
+        const Sector before = sector();
+        SettingsAnswers answers;
+        int result = wxID_NONE;
+        answers.act = [&](Dlg* d) {
+            child<wxRadioButton>(d, Dlg::ID_MAXVOL_RBTN)->SetValue(true);
+            if (c.language) {
+                result = chooseLanguage(d, "German");
+            } else {
+                Click(d, wxID_OK);
+                result = d->GetReturnCode();
+            }
+            return result;
+        };
+        answers.onPassword = [how = c.how](PasswordProtectionDlg* prompt) {
+            prompt->CallAfter([prompt, how] {
+                switch (how) {
+                case Leave::Cancel: Click(prompt, PasswordProtectionDlg::ID_CANCEL); break;
+                case Leave::Escape: {
+                    wxKeyEvent key(wxEVT_CHAR_HOOK);
+                    key.m_keyCode = WXK_ESCAPE;
+                    key.SetEventObject(prompt);
+                    prompt->GetEventHandler()->ProcessEvent(key);
+                    break;
+                }
+                case Leave::CloseBox: prompt->Close(); break;
+                }
+            });
+            return wxID_NONE; // shown for real
+        };
+        open();
+        EXPECT_EQ(answers.passwordsAsked, 1);
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_TRUE(answers.boxes.empty());
+        EXPECT_EQ(sector(), before);
+        EXPECT_FALSE(pad->sim().log().contains("command WRITE_CONFIG_SECTOR_CMD"));
+        EXPECT_EQ(pad->device().speechEraseCount(), 0);
+        KVLPAD* link = frame->getPadConnection();
+        ASSERT_NE(link, nullptr);
+        unsigned char version[3] = {};
+        EXPECT_EQ(link->getSWVersion(version), KVLPAD::SUCCESS);
+        EXPECT_EQ(pad->sim().cycleCount(), 0);
+        TearDown();
+    }
+}
+
+// A new language is reported done only once the settings record naming it
+// is written: the success question finds that record on the PAD already,
+// and a write the PAD does not confirm gets the failure message instead.
+TEST_F(PadSettings, LanguageChangeIsToldDoneOnlyOnceTheRecordIsWritten)
+{
+    const wxString checkConnections = "\nCheck all connections and select option again";
+    const struct {
+        const char* name;
+        PadSimOptions options;
+        bool writeFails;
+        wxString failure; // the message box when the write fails
+    } cases[] = {
+        {"analogue", analogue(), false, {}},
+        {"digital", EmulatedPad::quickOptions(), false, {}},
+        {"software 1.0", version10(analogue()), false, {}},
+        {"analogue, write fails", analogue(), true, NS_Prompts::prompt_languageNotChanged("German") + checkConnections},
+        {"digital, write fails", EmulatedPad::quickOptions(), true,
+         NS_Prompts::prompt_promptsWithoutSettings("German") + checkConnections},
+        {"software 1.0, write fails", version10(analogue()), true,
+         NS_Prompts::prompt_languageNotChanged("German") + checkConnections},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWith(c.options, {"pad_en_GB_std", "pad_de_DE_std"});
+        const bool block = c.options.swMajor == 1 && c.options.swMinor == 0;
+        auto record = [&] {
+            if (block) {
+                const auto b = pad->device().configBlock();
+                return std::vector<unsigned char>(b.begin(), b.end());
+            }
+            const Sector s = sector();
+            return std::vector<unsigned char>(s.begin(), s.end());
+        };
+        if (c.writeFails) {
+            PadFaults faults;
+            faults.wrongConfigEcho = true;
+            pad->device().setFaults(faults);
+        }
+        SettingsAnswers answers;
+        std::vector<std::vector<unsigned char>> recordAtQuestion;
+        answers.atQuestion = [&] { recordAtQuestion.push_back(record()); };
+        answers.act = [](Dlg* d) {
+            child<wxRadioButton>(d, Dlg::ID_MAXVOL_RBTN)->SetValue(true);
+            return chooseLanguage(d, "German");
+        };
+        open();
+        if (c.writeFails) {
+            EXPECT_EQ(answers.boxes, std::vector<wxString>{"Communications Error: " + c.failure});
+            ASSERT_EQ(answers.questions.size(), 1u); // only the warning before
+            EXPECT_TRUE(manualPages.empty());
+        } else {
+            EXPECT_TRUE(answers.boxes.empty());
+            ASSERT_EQ(answers.questions.size(), 2u);
+            EXPECT_TRUE(answers.questions[1].StartsWith("Brenlow: Speech Prompts Successfully Changed."));
+            const std::vector<unsigned char> written = record();
+            EXPECT_EQ(written[2], 4);
+            EXPECT_EQ(recordAtQuestion.back(), written);
+        }
         TearDown();
     }
 }

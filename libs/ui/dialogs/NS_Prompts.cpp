@@ -27,6 +27,21 @@ wxString prompt_retryReprogramming()
            _("Reconnect the PAD if it was disconnected, then choose Yes to program the voice prompts again.");
 }
 
+wxString prompt_promptsWithoutSettings(const wxString& language)
+{
+    // TRANSLATORS: %s is the name of a language, as the language list shows it.
+    return wxString::Format(_("The voice prompts for %s were written to the PAD, but its settings were not: they "
+                              "may still name the previous language."),
+                            language);
+}
+
+wxString prompt_languageNotChanged(const wxString& language)
+{
+    // TRANSLATORS: %s is the name of a language, as the language list shows it.
+    return wxString::Format(_("The PAD's voice prompts were not changed to %s: its settings were not written."),
+                            language);
+}
+
 wxString comms_error()
 {
     return _("There was a problem communicating with the device.") + "\n\n" +

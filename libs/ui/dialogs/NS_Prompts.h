@@ -12,6 +12,12 @@ wxString prompt_do_not_unplug(const wxString& language);
 wxString prompt_reprogrammingError();
 // Reprogramming failed half-way: the PAD has no voice prompts now; try again?
 wxString prompt_retryReprogramming();
+// The speech chip holds language's prompts, but the settings record naming
+// them could not be written.
+wxString prompt_promptsWithoutSettings(const wxString& language);
+// An analogue chip's language is a setting: the record with language could
+// not be written.
+wxString prompt_languageNotChanged(const wxString& language);
 // The PAD stopped answering.
 wxString comms_error();
 

@@ -326,7 +326,7 @@ int PADSettingsDlg::applyChanges()
     }
     PasswordProtectionDlg password(this, wxID_ANY, _("Password Protection"));
     if (password.ShowModal() != wxID_OK)
-        return wxID_OK;
+        return wxID_CANCEL; // Cancel, Escape or the close box: the PAD stays as it is
     // The rest runs in windows of its own: the settings dialog goes now, and
     // finish() gives its modal run the final result.
     if (IsModal())
@@ -334,10 +334,12 @@ int PADSettingsDlg::applyChanges()
     else
         Hide();
 
+    wxString notWritten; // what a failed write of the record leaves behind
     if (languageChanged) {
         if (mi_chipType == 0) {
             if (mi_base_lang != -2 && selection < int(mi_currentLang.size()))
                 record.setAnalogueLanguage(mi_currentLang[size_t(selection)]);
+            notWritten = NS_Prompts::prompt_languageNotChanged(language);
         } else {
             if (selection >= int(mas_digitalLangFileArray.size()))
                 return wxID_CANCEL;
@@ -353,8 +355,19 @@ int PADSettingsDlg::applyChanges()
             }
             if (!reprogramSpeechChip(image, autoShock))
                 return wxID_OK; // the record keeps the old language
-            record.setDigitalLanguage(mb_unknownLanguage ? selection : mi_currentLang[size_t(selection)]);
+            // The catalogue code of the language programmed, also when the
+            // PAD's previous language was not recognised.
+            record.setDigitalLanguage(mi_currentLang[size_t(selection)]);
+            notWritten = NS_Prompts::prompt_promptsWithoutSettings(language);
         }
+    } else if (mb_oldConfigMode) {
+        notWritten = _("The settings were not written to the PAD.");
+    }
+
+    if (!writeRecord(notWritten))
+        return wxID_OK;
+    if (languageChanged) {
+        // Told only now that the PAD's settings name the new language.
         STDCordaDialog done(this, false, false,
                             _("Speech Prompts Successfully Changed.") + "\n\n" + _("Download the ") + language +
                                 _(" PAD user manual from the Brenlow Technologies Ltd website?"),
@@ -365,22 +378,21 @@ int PADSettingsDlg::applyChanges()
                 OpenManualPage(page);
         }
     }
-
-    if (!mb_oldConfigMode) {
-        if (mp_padConnection->setConfigSector(record.data()) != KVLPAD::SUCCESS) {
-            CordaMessageBox(_("Check all connections and select option again"), _("Communications Error"),
-                            wxOK | wxICON_ERROR, this);
-            wxLogError("Failed to write configuration sector to PAD");
-            mb_commsError = true;
-        }
-    } else if (!mp_padConnection->setConfiguration(record.data())) {
-        wxLogError("Failed to set configuration to PAD");
-        CordaMessageBox(_("The settings were not written to the PAD.") + "\n" +
-                            _("Check all connections and select option again"),
-                        _("Communications Error"), wxOK | wxICON_ERROR, this);
-        mb_commsError = true;
-    }
     return wxID_OK;
+}
+
+bool PADSettingsDlg::writeRecord(const wxString& notWritten)
+{
+    const bool written = mb_oldConfigMode ? mp_padConnection->setConfiguration(mp_configData->data())
+                                          : mp_padConnection->setConfigSector(mp_configData->data()) == KVLPAD::SUCCESS;
+    if (written)
+        return true;
+    wxLogError(mb_oldConfigMode ? "Failed to set configuration to PAD" : "Failed to write configuration sector to PAD");
+    CordaMessageBox((notWritten.empty() ? wxString() : notWritten + "\n") +
+                        _("Check all connections and select option again"),
+                    _("Communications Error"), wxOK | wxICON_ERROR, this);
+    mb_commsError = true;
+    return false;
 }
 
 bool PADSettingsDlg::reprogramSpeechChip(const wxString& image, bool autoShock)

@@ -9,11 +9,13 @@
 // prompt image "Languages/<name>.mem" under a progress dialog. When that
 // fails half-way the PAD is left without prompts: the dialog says so and
 // offers to program it again (after reconnecting the PAD, if it went away);
-// the record keeps the old language until a write succeeds.
+// the record keeps the old language until a write succeeds. The record is
+// written after the prompts, and success is told only once it is.
 //
-// Modal results: OK (settings written, nothing to write, or no password:
-// the caller restarts the PAD), No (reprogramming declined: no restart),
-// Cancel (Cancel, the PAD went away, or the prompt image vanished).
+// Modal results: OK (settings written or tried, or nothing to write: the
+// caller restarts the PAD), No (reprogramming declined: no restart), Cancel
+// (Cancel, the password prompt left without a password, the PAD went away,
+// or the prompt image vanished: nothing written, no restart).
 
 #include <functional>
 #include <vector>
@@ -65,7 +67,6 @@ public:
     void setConfigData(PadSettingsRecord* record) { mp_configData = record; }
     void setBaseLang(int id) { mi_base_lang = id; }
     void setOldConfigMode(bool old);
-    void setUnknownLanguage() { mb_unknownLanguage = true; }
     void setReconnect(Reconnect reconnect) { m_reconnect = std::move(reconnect); }
     void setSoftwareVersion(int major, int minor, int release);
     // Shows the metronome as read from the record.
@@ -101,6 +102,9 @@ private:
     // Erases the speech chip and writes the image, offering to try again
     // while it fails. True once written.
     bool reprogramSpeechChip(const wxString& image, bool autoShock);
+    // Writes the settings record; on failure tells the user, notWritten
+    // (when given) first, and returns false.
+    bool writeRecord(const wxString& notWritten);
     int languageSelection() const;
     wxString languageText() const;
     // Ends the modal run (or sets the result when the dialog runs unseen).
@@ -126,7 +130,6 @@ private:
     int mi_copyLang = -1;
     bool mb_copyMetOn = true;
     int mi_base_lang = 0;
-    bool mb_unknownLanguage = false;
     bool mb_oldConfigMode = false;
     PadSettingsRecord* mp_configData = nullptr;
     KVLPAD* mp_padConnection = nullptr;
