@@ -119,9 +119,11 @@ bool judge(Group& group, wxArrayString& refused)
     wxString why;
     if (group.longField) {
         wxLogWarning("Refused the details of record \"%s\": a value is longer than %zu bytes", shown, MAX_FIELD);
+        // TRANSLATORS: why a record's line in an archive's details.db is refused, after "details.db: NAME: "
         why = wxString::Format(_("a value is longer than %d bytes"), static_cast<int>(MAX_FIELD));
     } else {
         wxLogWarning("Refused the details of record \"%s\": its line is longer than %zu bytes", shown, MAX_LINE);
+        // TRANSLATORS: why a record's line in an archive's details.db is refused, after "details.db: NAME: "
         why = wxString::Format(_("its line is longer than %d bytes"), static_cast<int>(MAX_LINE));
     }
     refused.Add(wxString(FileName) + ": " + shown + ": " + why);
@@ -153,6 +155,7 @@ std::vector<CacheDBLineEntry> parse(const unsigned char* data, size_t size, wxAr
     while (more) {
         if (groups == MAX_LINES) {
             wxLogWarning("details.db holds more than %zu records; the rest is not read", MAX_LINES);
+            // TRANSLATORS: after "details.db: ", in the list of what an import refused
             refused.Add(wxString(FileName) + ": " +
                         wxString::Format(_("the lines after line %d were not read"), static_cast<int>(MAX_LINES)));
             break;
