@@ -1,6 +1,5 @@
 #include "RecordDetails.h"
 
-#include "ArchivedRecord.h"
 #include "StoredText.h"
 
 #include <algorithm>
@@ -96,15 +95,22 @@ struct Group {
     bool longLine = false;
 };
 
-// A record name fit to be shown, cut when it is long.
+// A record name fit to be shown: cut when it is long, bytes that are not
+// UTF-8 read as Latin-1, control characters as '?'.
 wxString shownName(const Word& name)
 {
-    if (name.length <= ShownNameBytes)
-        return ArchivedRecord::shownName(std::string(name.data, name.length));
-    size_t cut = ShownNameBytes;
-    while (cut > 0 && (static_cast<unsigned char>(name.data[cut]) & 0xC0) == 0x80)
-        --cut; // not inside a UTF-8 character
-    return ArchivedRecord::shownName(std::string(name.data, cut)) + "...";
+    size_t length = name.length;
+    if (length > ShownNameBytes) {
+        length = ShownNameBytes;
+        while (length > 0 && (static_cast<unsigned char>(name.data[length]) & 0xC0) == 0x80)
+            --length; // not inside a UTF-8 character
+    }
+    wxString shown = StoredText::Decode(name.data, length, !StoredText::IsUtf8(name.data, length));
+    for (wxString::iterator it = shown.begin(); it != shown.end(); ++it) {
+        if (*it < 0x20 || *it == 0x7F)
+            *it = '?';
+    }
+    return length < name.length ? shown + "..." : shown;
 }
 
 // What is kept of a group: refused (named in refused) or not.
