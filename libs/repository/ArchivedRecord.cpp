@@ -7,7 +7,6 @@
 #include "WFDBWrapper.h"
 
 #include <cstdint>
-
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
