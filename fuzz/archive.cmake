@@ -8,7 +8,7 @@ set(_base ${CMAKE_SOURCE_DIR}/libs/base)
 set(_wfdb ${CMAKE_SOURCE_DIR}/libs/wfdb)
 add_executable(fuzz_archive ${CMAKE_CURRENT_LIST_DIR}/archive.cpp
   ${_repo}/ArchiveReader.cpp ${_repo}/ZipDirectory.cpp ${_repo}/ArchivedRecord.cpp ${_repo}/RecordDetails.cpp
-  ${_repo}/IncidentCacheReader.cpp ${_repo}/CacheDBLineEntry.cpp
+  ${_repo}/IncidentCacheReader.cpp ${_repo}/CacheDBLineEntry.cpp ${_repo}/StoredText.cpp
   ${_base}/AtomicFile.cpp ${_base}/UserFiles.cpp ${CMAKE_SOURCE_DIR}/libs/core/AUWrite.cpp
   ${_wfdb}/WFDBWrapper.cpp ${_wfdb}/WFDBHeader.cpp ${_wfdb}/StagedFiles.cpp)
 target_include_directories(fuzz_archive PRIVATE ${_repo} ${_base} ${_wfdb} ${CMAKE_SOURCE_DIR}/libs/core)

@@ -1,8 +1,9 @@
 // Fuzzes the record archive reader. The input is an archive file; it is
 // opened, every entry is judged by its stored name and kind, read within
 // small bounds, gathered into records that are upgraded as an import does
-// (nothing is written to a repository), and "details.db" is read. A read must
-// never return more bytes than the bounds allow.
+// (nothing is written to a repository) and judged as the repository reader
+// would read them, and "details.db" is read. A read must never return more
+// bytes than the bounds allow.
 //   fuzz_archive fuzz/corpus/archive -max_len=65536
 
 #include "ArchiveReader.h"
@@ -78,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (r.second.upgrade(why)) {
             const auto evt = r.second.files.find("evt");
             if (evt != r.second.files.end() && ArchivedRecord::isOldEventFile(evt->second) && evt->second.size() % 500 != 0)
+                std::abort();
+            if (r.second.readable(why) && (evt == r.second.files.end() || evt->second.size() % 10 != 0))
                 std::abort();
         }
     }

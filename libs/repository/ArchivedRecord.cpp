@@ -1,9 +1,12 @@
 #include "ArchivedRecord.h"
 
 #include "AUWrite.h"
+#include "SectorEvent.h"
 #include "StagedFiles.h"
+#include "WFDBHeader.h"
 #include "WFDBWrapper.h"
 
+#include <cstdint>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -110,16 +113,92 @@ bool ArchivedRecord::upgrade(wxString& why)
     return true;
 }
 
+bool ArchivedRecord::readable(wxString& why) const
+{
+    const auto header = files.find("header");
+    const auto dat = files.find("dat");
+    const auto evt = files.find("evt");
+    if (header == files.end() || dat == files.end()) {
+        why = _("its header or signal file is missing from the archive");
+        return false;
+    }
+    if (evt == files.end()) {
+        wxLogWarning("Record %s has no event file", name);
+        why = _("its event file is missing from the archive");
+        return false;
+    }
+
+    WFDBHeader parsed;
+    const std::vector<unsigned char>& text = header->second;
+    if (parsed.parse(reinterpret_cast<const char*>(text.data()), text.size(), name) != 0) {
+        wxLogWarning("The header of record %s cannot be read", name);
+        why = _("its header cannot be read");
+        return false;
+    }
+    const size_t nsig = parsed.signals.size();
+    bool ownFile = nsig == 1 || nsig == 2;
+    for (const WFDBSignalInfo& signal : parsed.signals)
+        ownFile = ownFile && signal.fname == name + WFDBWrapper::SIG_EXT;
+    if (!ownFile) {
+        wxLogWarning("The header of record %s describes %zu signals, not one or two in %s", name, nsig,
+                     name + WFDBWrapper::SIG_EXT);
+        why = _("its header does not describe one or two signals in its own signal file");
+        return false;
+    }
+    if (parsed.nsamp == 0) {
+        wxLogWarning("The header of record %s gives no sample count", name);
+        why = _("its header gives no samples");
+        return false;
+    }
+
+    // Format 8: one byte a sample, the signals' samples frame by frame.
+    const std::vector<unsigned char>& signal = dat->second;
+    const long long start = parsed.starts[0];
+    const unsigned long long frames = static_cast<unsigned long long>(parsed.nsamp);
+    if (static_cast<unsigned long long>(start) > signal.size() || signal.size() - start != frames * nsig) {
+        wxLogWarning("%s holds %zu bytes; its header gives %llu samples of %zu signals from byte %lld",
+                     name + WFDBWrapper::SIG_EXT, signal.size(), frames, nsig, start);
+        why = _("its signal file does not hold the number of samples its header gives");
+        return false;
+    }
+    // Each byte is the difference from the signal's previous sample; the
+    // reader compares the sum of the samples with the header's checksum,
+    // both kept to 16 bits, and a record whose sums differ does not open.
+    const unsigned char* const samples = signal.data() + start;
+    for (size_t s = 0; s < nsig; ++s) {
+        const WFDBSignalInfo& info = parsed.signals[s];
+        if (info.nsamp == 0)
+            continue; // the header gives no checksum
+        uint32_t sample = static_cast<uint32_t>(info.initval);
+        uint32_t sum = 0;
+        for (unsigned long long f = 0; f < frames; ++f) {
+            sample += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(samples[f * nsig + s])));
+            sum += sample;
+        }
+        if (((static_cast<uint32_t>(info.cksum) - sum) & 0xffffu) != 0) {
+            wxLogWarning("Signal %zu of record %s does not add up to its checksum %d", s, name, info.cksum);
+            why = _("its signals do not add up to the checksums in its header");
+            return false;
+        }
+    }
+
+    if (evt->second.size() % SectorEvent::RECORD_SIZE != 0) {
+        wxLogWarning("The event file of record %s holds %zu bytes, no whole number of events", name,
+                     evt->second.size());
+        why = _("its event file does not hold a whole number of events");
+        return false;
+    }
+    return true;
+}
+
 bool ArchivedRecord::stage(StagedFiles& staged, wxString& why) const
 {
     if (damaged) {
         why = _("it is damaged in the archive");
         return false;
     }
-    if (!files.count("header") || !files.count("dat")) {
-        why = _("its header or signal file is missing from the archive");
+    if (!readable(why))
         return false;
-    }
     const size_t mark = staged.size();
     for (const char* ext : WriteOrder) {
         auto file = files.find(ext);

@@ -10,6 +10,19 @@
 // whose length is not a multiple of 512 cannot be converted.
 // Old audio file R.spk: the unsigned 8-bit samples without any header; it
 // becomes R.au (AUWrite.h).
+//
+// A record is written only when it will open as Incident::loadFromRepository
+// reads it (WFDBWrapper.h, WFDBHeader.cpp): R.header parses with the reader's
+// own parser, which refuses more than WFDBHeader::MAX_SAMPLES samples a
+// signal; it describes one signal (ECG) or two (ECG and ICG), both in R.dat;
+// R.dat holds exactly the header's sample count times its signal count, one
+// byte each (format 8), after the header's byte offset; the samples add up to
+// the header's checksums; R.evt is there and holds whole 10-byte events.
+// The sample bound is the reader's because no device incident comes near it:
+// a 2 MiB PAD's signal area is 3,840 sectors of 256 samples, 983,040 samples
+// (96 minutes); a PDU card's data.dat is a file on the card's FAT file
+// system, below 4 GiB, so an incident could claim up to 2^31 samples, but one
+// beyond 2^27 (over 200 hours) could not be opened once saved either.
 
 #include "ZipDirectory.h"
 
@@ -40,10 +53,14 @@ struct ArchivedRecord {
     // Converts old files to the current kind. False, with why (for the user),
     // when the record cannot be converted.
     bool upgrade(wxString& why);
+    // True when the record, once in place, will open (see above). False, with
+    // why (for the user), when it cannot.
+    bool readable(wxString& why) const;
     // Writes the record's files as temporaries of staged, the header last, so
     // that committing the set puts the header in place after the others.
-    // False, with why (for the user), when the record is incomplete or a file
-    // cannot be written; its temporaries are then removed from the set.
+    // False, with why (for the user), when the record is damaged or could not
+    // be opened (readable) or a file cannot be written; its temporaries are
+    // then removed from the set.
     bool stage(StagedFiles& staged, wxString& why) const;
     // Removes the record's files that a committed stage() put in place.
     void remove(const wxString& folder) const;

@@ -275,7 +275,7 @@ void IncidentImporterExporter::addRecords(ImportResult& result, std::vector<Arch
     // The details lines of the records that were unpacked, in the order of "details.db".
     std::vector<Listed> listed;
     std::set<wxString> listedNames;
-    for (const CacheDBLineEntry& line : RecordDetails::parse(details.data(), details.size())) {
+    for (const CacheDBLineEntry& line : RecordDetails::parse(details.data(), details.size(), result.refusedEntries)) {
         const wxString& name = line.getName();
         if (!WFDBWrapper::isPlainRecordName(name)) {
             const wxString shown = ArchivedRecord::shownName(std::string(name.utf8_str()));

@@ -248,3 +248,173 @@ TEST_F(HostileArchiveTest, ADamagedEntryFailsItsRecordOnly)
     EXPECT_EQ(result.failed, wxArrayString(1, wxString("PADB: it is not listed in details.db")));
     EXPECT_EQ(files, (std::vector<std::string>{"cache.db", "cache.index"}));
 }
+
+namespace {
+// The lines of a header, each without its line end; a line's fields split on blanks.
+std::vector<std::string> headerLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::string withField(const std::string& line, size_t index, const std::string& value)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < index; ++i)
+        start = line.find(' ', start) + 1;
+    const size_t end = line.find(' ', start);
+    return line.substr(0, start) + value + (end == std::string::npos ? "" : line.substr(end));
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+} // namespace
+
+TEST_F(HostileArchiveTest, RecordsThatWouldNotOpenAreRefusedByName)
+{
+    // Record X is B (300 samples of one signal) under another name, then spoiled.
+    const std::string header = replaced(source.read("Repository/PADB.header"), "PADB", "PADX");
+    const std::string dat = source.read("Repository/PADB.dat");
+    const std::string evt = source.read("Repository/PADB.evt");
+    const std::vector<std::string> lines = headerLines(header);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string& recordLine = lines[0];  // PADX 1 170.66 300 TIME DATE
+    const std::string& signalLine = lines[1];  // PADX.dat 8 43/mV 8 127 INITVAL CHECKSUM 0 KVL AED Trace
+    const auto headerOf = [&](const std::string& record, const std::string& signals) {
+        return record + "\r\n" + signals;
+    };
+    const std::string signal = signalLine + "\r\n";
+    const std::string checksum = signalLine.substr(0, signalLine.find(" 0 KVL"));
+    const int sum = std::stoi(checksum.substr(checksum.rfind(' ') + 1));
+
+    const char* const unreadable = "its header cannot be read";
+    const char* const notItsSignals = "its header does not describe one or two signals in its own signal file";
+    const char* const sizes = "its signal file does not hold the number of samples its header gives";
+    struct Case {
+        const char* what;
+        std::string header, dat, evt;
+        bool withEvt;
+        const char* why;
+        bool loads; // whether the record would load once in place all the same
+    };
+    const Case cases[] = {
+        // The signal file and the sample count disagree.
+        {"a truncated signal file", header, dat.substr(0, 299), evt, true, sizes, false},
+        {"a byte past the last sample", header, dat + '\0', evt, true, sizes, true},
+        {"two signals claimed, one stored", headerOf(withField(recordLine, 1, "2"), signal + signal), dat, evt, true,
+         sizes, false},
+        {"the most samples the reader takes, and 300 stored", headerOf(withField(recordLine, 3, "134217728"), signal),
+         dat, evt, true, sizes, false},
+        // Sample counts no record has: refused by the reader's parser.
+        {"one sample more than the reader takes", headerOf(withField(recordLine, 3, "134217729"), signal), dat, evt,
+         true, unreadable, false},
+        {"an absurd sample count", headerOf(withField(recordLine, 3, "99999999999999999999"), signal), dat, evt, true,
+         unreadable, false},
+        {"no header at all", "x", dat, evt, true, unreadable, false},
+        // Signals the trace cannot show: none, or another record's file.
+        {"no samples", headerOf(withField(recordLine, 3, "0"), signal), "", evt, true, "its header gives no samples",
+         true},
+        {"no signal", headerOf(withField(recordLine, 1, "0"), ""), "", evt, true, notItsSignals, true},
+        {"another record's signal file", headerOf(recordLine, replaced(signal, "PADX.dat", "PADB.dat")), dat, evt,
+         true, notItsSignals, false},
+        // The reader checks the sum of the samples after the last one.
+        {"a checksum that does not add up", replaced(header, " " + std::to_string(sum) + " 0 KVL",
+                                                      " " + std::to_string(sum + 1) + " 0 KVL"),
+         dat, evt, true, "its signals do not add up to the checksums in its header", false},
+        // Events.
+        {"half an event", header, dat, evt + "12345", true, "its event file does not hold a whole number of events",
+         true},
+        {"no event file", header, dat, "", false, "its event file is missing from the archive", false},
+    };
+    std::vector<std::pair<wxString, std::string>> archives;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        const wxString folder = wxString::Format("case%zu/", i);
+        ASSERT_TRUE(source.write(folder + "PADX.header", c.header));
+        ASSERT_TRUE(source.write(folder + "PADX.dat", c.dat));
+        ASSERT_TRUE(source.write(folder + "PADX.evt", c.evt));
+        std::string entries = recordB();
+        for (const char* ext : {"header", "dat", "evt"}) {
+            if (std::string(ext) != "evt" || c.withEvt)
+                entries += "{\"name\": " + json(std::string("PADX.") + ext) + ", \"file\": " +
+                           json(source.file(folder + "PADX." + ext).ToStdString()) + "}, ";
+        }
+        archives.emplace_back(source.file(folder + "x.zor"),
+                              "{\"entries\": [" + entries +
+                                  details(detailsLine("PADX", "Subject0001") + detailsLine("PADB", "Subject0002")) +
+                                  "]}");
+    }
+    ASSERT_TRUE(makeArchives(archives));
+
+    for (size_t i = 0; i < archives.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        ScriptedUI ui;
+        LogCapture log;
+        std::vector<std::string> files;
+        const Result result = importInto(archives[i].first, ui, files);
+        EXPECT_EQ(result.addedNames, wxArrayString(1, wxString("PADB")));
+        EXPECT_EQ(result.failed, wxArrayString(1, wxString("PADX: ") + c.why));
+        EXPECT_EQ(files, OnlyRecordB) << "nothing of X is written";
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].text.Find(wxString("These records were not imported:\nPADX: ") + c.why), wxNOT_FOUND)
+            << ui.messages[0].text;
+
+        // The reader, given the same files, fails where the judgement said it
+        // would; the others would load but show no trace or lose an event.
+        TestWorkDir placed(false);
+        ASSERT_TRUE(placed.write("Repository/PADX.header", c.header));
+        ASSERT_TRUE(placed.write("Repository/PADX.dat", c.dat));
+        if (c.withEvt) {
+            ASSERT_TRUE(placed.write("Repository/PADX.evt", c.evt));
+        }
+        Incident loaded(records.codes(), "PADX");
+        EXPECT_EQ(loaded.loadFromRepository("PADX") >= 0, c.loads);
+    }
+}
+
+TEST_F(HostileArchiveTest, DetailsLinesAreBounded)
+{
+    // A small archive whose details line for X holds a 20 MiB surname
+    // (deflated to a few KiB), between the lines of B and of Y.
+    for (const char* record : {"PADX", "PADY"}) {
+        for (const char* ext : {"header", "dat", "evt"})
+            ASSERT_TRUE(source.write(wxString(record) + "." + ext,
+                                     replaced(source.read(wxString("Repository/PADB.") + ext), "PADB", record)));
+    }
+    std::string entries = recordB();
+    for (const char* name : {"PADX.header", "PADX.dat", "PADX.evt", "PADY.header", "PADY.dat", "PADY.evt"})
+        entries += "{\"name\": " + json(name) + ", \"file\": " + json(source.file(name).ToStdString()) + "}, ";
+    const std::string parts = "{\"text\": " + json(detailsLine("PADB", "Subject0001")) + "}, " +
+                              R"({"text": "\"PADX\"\t\"Subject0002\"\t\""}, {"text": "A", "times": 20971520}, )" +
+                              R"({"text": "\"\t\"Jane\"\t\"1960\"\t\"ID\"\t\"2015\"\t\"123\"\r\n"}, )" +
+                              "{\"text\": " + json(detailsLine("PADY", "Subject0003")) + "}";
+    ASSERT_TRUE(makeArchive(source.file("long.zor"), "{\"entries\": [" + entries +
+                                                         "{\"name\": \"details.db\", \"level\": 9, \"parts\": [" +
+                                                         parts + "]}]}"));
+    EXPECT_LT(readFile(source.file("long.zor")).size(), 64u * 1024);
+
+    TestWorkDir target(false);
+    IncidentCacheReader cache;
+    ScriptedUI ui;
+    LogCapture log;
+    ui.chosen = source.file("long.zor");
+    IncidentImporterExporter importer(cache);
+    const Result result = importer.importRecords(nullptr);
+    wxArrayString added;
+    added.Add("PADB");
+    added.Add("PADY");
+    EXPECT_EQ(result.addedNames, added) << "the lines after the long one are still read";
+    EXPECT_EQ(result.refusedEntries, wxArrayString(1, wxString("details.db: PADX: a value is longer than 1024 bytes")));
+    EXPECT_EQ(result.failed, wxArrayString(1, wxString("PADX: it is not listed in details.db")));
+    EXPECT_TRUE(log.has("Refused the details of record \"PADX\": a value is longer than 1024 bytes"));
+    EXPECT_LT(target.read("cache.db").size(), 1024u) << "the long value is not stored";
+    EXPECT_FALSE(wxFileExists(target.file("Repository/PADX.header")));
+}

@@ -5,11 +5,13 @@ code under test. Usage: make_archive.py DESCRIPTION.json OUT.zip
 
 DESCRIPTION: {"entries": [ENTRY, ...], "overlap": OVERLAP (optional)}
 ENTRY: {"name": text,                      the name as stored, anything goes
-        one of "file": path | "text": text | "hex": hex | "zeros": n,
+        one of "file": path | "text": text | "hex": hex | "zeros": n | "parts": [PART, ...],
         "stored": bool (default deflated), "level": 0..9,
         "symlink": bool (a Unix symbolic link; the data is its target),
         "folder": bool (a folder entry), "flags": flag bits to set in both headers,
         "declared_size": n (claim this size in both headers)}
+PART:  {"text": text | "hex": hex, "times": n (default 1)}  the data of "parts" is
+        each part repeated, one after the other (a long line without a long description)
 OVERLAP: {"names": [text, ...]}  more directory entries that all point at the
         data of the first entry (the overlapping entries of a ZIP bomb).
 """
@@ -21,6 +23,8 @@ import zipfile
 
 
 def data_of(entry):
+    if "parts" in entry:
+        return b"".join(data_of(part) * part.get("times", 1) for part in entry["parts"])
     if "file" in entry:
         with open(entry["file"], "rb") as f:
             return f.read()
