@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,4 +93,33 @@ TEST(AtomicFile, LeftoversOfAnInterruptedWrite)
     struct stat st;
     EXPECT_EQ(::lstat(".link.Ab3dE9", &st), 0);
     EXPECT_EQ(AtomicFile::RemoveLeftovers(dir.file("no-such-folder")), 0);
+}
+
+// A second program starting while the first writes must not take the
+// first's temporaries: only those of a program that has ended are leftovers.
+TEST(AtomicFile, TemporariesOfALiveWriterStay)
+{
+    TestWorkDir dir(false);
+    ASSERT_TRUE(dir.write("cache.db", "old"));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFile file("cache.db");
+        file.Write("half of the ne", 14);
+        ::write(ready[1], "r", 1);
+        ::pause(); // until killed, still writing
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(AtomicFile::RemoveLeftovers(dir.path()), 0) << "a live writer's temporary was removed";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(AtomicFile::RemoveLeftovers(dir.path()), 1) << "the temporary of the killed writer";
+    EXPECT_EQ(dir.read("cache.db"), "old");
+    ::close(ready[0]);
+    ::close(ready[1]);
 }

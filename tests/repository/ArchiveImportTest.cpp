@@ -79,6 +79,8 @@ protected:
     Result importFrom(const wxString& archive, ScriptedUI& ui, IncidentCacheReader& cache)
     {
         ui.chosen = archive;
+        // The import reads the files again: what the test put into the cache counts once written.
+        EXPECT_EQ(cache.flushToFiles(), 1);
         IncidentImporterExporter importer(cache);
         return importer.importRecords(nullptr);
     }
@@ -133,7 +135,7 @@ TEST_F(ArchiveImportTest, RenumbersRecordsWithinTheLocalTypes)
         "Repository",          "Repository/PADA.au",  "Repository/PADA.dat", "Repository/PADA.evt",
         "Repository/PADA.header", "Repository/PADB.dat", "Repository/PADB.evt", "Repository/PADB.header",
         "Repository/PADC.dat", "Repository/PADC.evt", "Repository/PADC.header", "cache.db",
-        "cache.index"};
+        "cache.index", "cache.lock"};
     EXPECT_EQ(tree(target.path()), expected);
 }
 
@@ -225,7 +227,7 @@ TEST_F(ArchiveImportTest, UpgradesOldEventFiles)
             EXPECT_EQ(ui.messages[0].caption, "Import Warning");
             EXPECT_EQ(ui.messages[0].text, "All records have been skipped\n\nThese records were not imported:\n"
                                            "PADA: its event file is of the old kind and incomplete");
-            EXPECT_EQ(tree(target.path()), (std::vector<std::string>{"Repository", "cache.db", "cache.index"}))
+            EXPECT_EQ(tree(target.path()), (std::vector<std::string>{"Repository", "cache.db", "cache.index", "cache.lock"}))
                 << "the record is not written at all";
             EXPECT_EQ(cache.indexOf("PADA"), -1);
             EXPECT_EQ(cache.getNextTypeNumber("Subject"), "Subject0001");
@@ -304,7 +306,7 @@ TEST_F(ArchiveImportTest, ArchivesThatCannotBeReadAreNamedToTheUser)
         EXPECT_EQ(ui.messages[0].text, wxString("Record ") + name + " can't be imported.\nIt appears to be invalid.");
         EXPECT_EQ(ui.messages[0].icon, BasicUI::MessageIcon::Warning);
         EXPECT_TRUE(log.has(wxString(name) + " can't be imported .  It appears to be invalid."));
-        EXPECT_EQ(tree(target.path()), (std::vector<std::string>{"cache.db", "cache.index"}));
+        EXPECT_EQ(tree(target.path()), (std::vector<std::string>{"cache.db", "cache.index", "cache.lock"}));
     }
     // A cancelled chooser, or a file that is not there: nothing is said.
     for (const wxString& chosen : {wxString(), source.file("missing.zor")}) {
@@ -354,7 +356,7 @@ TEST_F(ArchiveImportTest, RecordsThatCannotBeWrittenLeaveNothingBehind)
     const std::vector<std::string> expected = {
         "Repository",          "Repository/PADA.au",     "Repository/PADA.dat", "Repository/PADA.evt",
         "Repository/PADA.header", "Repository/PADC.dat", "Repository/PADC.evt", "Repository/PADC.header",
-        "cache.db",            "cache.index"};
+        "cache.db",            "cache.index", "cache.lock"};
     EXPECT_EQ(tree(target.path()), expected) << "no part of PADB, no temporary file";
     EXPECT_EQ(target.read("Repository/PADC.dat"), source.read("Repository/PADC.dat"));
 }

@@ -16,7 +16,7 @@ using Result = IncidentImporterExporter::ImportResult;
 namespace {
 
 const std::vector<std::string> OnlyRecordB = {"Repository",        "Repository/PADB.dat", "Repository/PADB.evt",
-                                              "Repository/PADB.header", "cache.db",       "cache.index"};
+                                              "Repository/PADB.header", "cache.db",       "cache.index", "cache.lock"};
 
 std::string detailsLine(const char* name, const char* type)
 {
@@ -196,7 +196,7 @@ TEST_F(HostileArchiveTest, ArchivesThatExpandPastTheBoundsAreRefusedWhole)
                                                         "grow beyond a safe size.\nNothing was imported.",
                                                         i));
         EXPECT_EQ(ui.messages[0].icon, BasicUI::MessageIcon::Error);
-        EXPECT_EQ(files, (std::vector<std::string>{"cache.db", "cache.index"})) << "not even record B is written";
+        EXPECT_EQ(files, (std::vector<std::string>{"cache.db", "cache.index", "cache.lock"})) << "not even record B is written";
     }
 }
 
@@ -246,7 +246,7 @@ TEST_F(HostileArchiveTest, ADamagedEntryFailsItsRecordOnly)
     const Result result = importInto(source.file("details-crc.zor"), ui, files);
     EXPECT_EQ(result.refusedEntries, wxArrayString(1, wxString("details.db")));
     EXPECT_EQ(result.failed, wxArrayString(1, wxString("PADB: it is not listed in details.db")));
-    EXPECT_EQ(files, (std::vector<std::string>{"cache.db", "cache.index"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"cache.db", "cache.index", "cache.lock"}));
 }
 
 namespace {

@@ -166,12 +166,14 @@ TEST_F(RecordSaving, UnwritableCacheUndoesTheSave)
         Click(dialog, SaveDlg::ID_Save_Btn);
         return wxID_OK;
     });
+    // The list is read again before the save: a list that cannot be read
+    // stops it before any file is written (the journal loops of the
+    // repository tests cover a list that fails when written).
     wxTEST_DIALOG(result = flow.save(*incident, kDate, ""), chooseTraining,
-                  NotSaved("The list of saved records (cache.db and cache.index in the working folder) could not "
-                           "be written.\nPlease check"));
+                  NotSaved("The list of saved records could not be read again.\nPlease check"));
     EXPECT_EQ(result.status, RecordSaveFlow::NOT_SAVED);
     EXPECT_FALSE(recordFilesExist(kName));
-    EXPECT_TRUE(Exists(RecordFile(kName, "au")));
+    EXPECT_TRUE(wxFileExists(incident->auCacheFileName())) << "the recording is kept for the next attempt";
     EXPECT_EQ(cache->indexOf(kName), -1);
     EXPECT_FALSE(cache->getNextTypeNumber("Training").empty());
 
@@ -198,4 +200,47 @@ TEST_F(RecordSaving, ReadOnlyCacheRefuses)
                   NotSaved("No record can be saved or deleted"));
     EXPECT_EQ(result.status, RecordSaveFlow::REFUSED);
     EXPECT_FALSE(recordFilesExist(kName));
+}
+
+// Another Corda ZOR holds the working folder's lock for longer than a save
+// waits: the save is refused with a clear message, and nothing is written or
+// lost; once it is free the save succeeds.
+TEST_F(RecordSaving, BusyWorkingFolderRefusesAndLosesNothing)
+{
+    auto cache = openCache();
+    auto incident = MakeIncident(*codes, kName);
+    // A second process (util-linux's flock) holds the lock for 8 s.
+    FILE* holder = ::popen("exec flock -x cache.lock -c 'echo held; sleep 8'", "r");
+    ASSERT_NE(holder, nullptr);
+    char line[16] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, holder), nullptr);
+    RecordSaveFlow::Result result;
+    wxTEST_DIALOG(result = RecordSaveFlow(nullptr, *cache).save(*incident, kDate, ""), Details("Doe"),
+                  NotSaved("Another Corda ZOR window is changing the saved records"));
+    EXPECT_EQ(result.status, RecordSaveFlow::NOT_SAVED);
+    EXPECT_FALSE(recordFilesExist(kName));
+    EXPECT_FALSE(Exists("cache.journal"));
+    ::pclose(holder);
+    wxTEST_DIALOG(result = RecordSaveFlow(nullptr, *cache).save(*incident, kDate, ""), Details("Doe"), Saved());
+    EXPECT_EQ(result.status, RecordSaveFlow::SAVED);
+    EXPECT_TRUE(Exists(RecordFile(kName, "header")));
+}
+
+// Another window saved a record of the same type while the save dialog was
+// open: both keep their records, under different numbers.
+TEST_F(RecordSaving, AnotherWindowsRecordKeepsItsNumber)
+{
+    auto mine = openCache();
+    auto theirs = openCache();
+    auto incident = MakeIncident(*codes, kName);
+    const wxString other = SaveRecord(*theirs, *codes, "OTHER1", "Subject", "Roe", "Jim", "ID 9");
+    ASSERT_EQ(other, "Subject0001");
+    RecordSaveFlow::Result result;
+    wxTEST_DIALOG(result = RecordSaveFlow(nullptr, *mine).save(*incident, kDate, ""), Details("Doe"), Saved());
+    ASSERT_EQ(result.status, RecordSaveFlow::SAVED);
+    EXPECT_EQ(result.line->getRecType(), "Subject0002");
+    IncidentCacheReader after;
+    ASSERT_EQ(after.getDBLines().size(), 2u);
+    EXPECT_GE(after.indexOf("OTHER1"), 0);
+    EXPECT_GE(after.indexOf(kName), 0);
 }
