@@ -122,7 +122,7 @@ IncidentImporterExporter::ExportResult IncidentImporterExporter::exportRecords(w
         }
     }
     if (!refused.empty()) {
-        wxLogError("Records not exported to %s: %s", path, joinLines(refused));
+        wxLogError("No archive written to %s: %zu records cannot travel whole", path, refused.size());
         BasicUI::ShowMessage(parent,
                              _("These records cannot be exported whole:") + "\n" + joinLines(refused) + "\n" +
                                  _("No archive was written. Export the other records without them."),

@@ -71,7 +71,9 @@ bool ReadRecord(const wxString& record, std::vector<File>& files, wxString& why)
         if (problem == Problem::NONE)
             files.push_back(std::move(file));
         else if (!(optional && problem == Problem::MISSING)) {
-            wxLogError("Record file %s cannot go into an archive (%d)", path, int(problem));
+            static const char* const kinds[] = {"",       "missing",    "a folder", "a FIFO",
+                                                "a device", "not a file", "unreadable", "too large"};
+            wxLogError("Record file %s cannot go into an archive: %s", path, kinds[int(problem)]);
             problems.Add(Describe(problem, wxFileName(path).GetFullName(), bound));
         }
     };
