@@ -42,6 +42,15 @@ void Fill(const TestWorkDir& dir, const Folder& files)
         ASSERT_TRUE(dir.write("out/" + f.first, f.second));
 }
 
+// Whether the file system of folder has unnamed files (O_TMPFILE).
+bool HasUnnamedFiles(const wxString& folder)
+{
+    const int fd = ::open(folder.fn_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
 class NamedTemporaries {
 public:
     explicit NamedTemporaries(bool named) { ExportFiles::UseNamedTemporaries(named); }
@@ -61,6 +70,7 @@ TEST(ExportFiles, WrittenOutOfSightAndPlacedWhole)
         PermissiveUmask umask;
         TestWorkDir dir(false);
         Fill(dir, {{"r.csv", "older"}});
+        const bool hidden = named || !HasUnnamedFiles(dir.file("out"));
         for (const char* content : {"first", "second"}) {
             const Folder before = Contents(dir);
             ExportFiles files(dir.file("out"));
@@ -68,7 +78,7 @@ TEST(ExportFiles, WrittenOutOfSightAndPlacedWhole)
                 ASSERT_TRUE(files.add(name, content, std::strlen(content)));
             Folder writing = Contents(dir);
             for (auto f = writing.begin(); f != writing.end();) {
-                EXPECT_TRUE((named && ExportFiles::IsHiddenName(f->first)) || before.count(f->first)) << f->first;
+                EXPECT_TRUE((hidden && ExportFiles::IsHiddenName(f->first)) || before.count(f->first)) << f->first;
                 f = ExportFiles::IsHiddenName(f->first) ? writing.erase(f) : std::next(f);
             }
             EXPECT_EQ(writing, before);
