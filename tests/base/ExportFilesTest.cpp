@@ -29,8 +29,9 @@ Folder Contents(const TestWorkDir& dir, const wxString& folder = "out")
     Folder files;
     wxDir listing(dir.file(folder));
     wxString name;
-    for (bool more = listing.IsOpened() && listing.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-         more; more = listing.GetNext(&name))
+    const int flags = wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN;
+    for (bool more = listing.IsOpened() && listing.GetFirst(&name, wxEmptyString, flags); more;
+         more = listing.GetNext(&name))
         files[name.ToStdString()] = dir.read(folder + "/" + name);
     return files;
 }
@@ -125,6 +126,11 @@ TEST(ExportFiles, RecoverTakesBackOrCompletesAnInterruptedSet)
     const std::string journal = ".x.hea.corda-set-Ab12Cd", oldDat = ".x.dat.corda-old-Ab12Cd",
                       oldHea = ".x.hea.corda-old-Ab12Cd";
     const std::string fresh = "new x.dat\nnew x.hea\nend\n", over = "replace x.dat\nreplace x.hea\nend\n";
+    // Names of other programs: no leading dot, another tag, a token of three.
+    const Folder others = {{".x.dat.Ab12Cd", "a"},
+                           {"x.dat.corda-new-Ab12Cd", "b"},
+                           {".x.dat.corda-tmp-Ab12Cd", "c"},
+                           {".x.corda-new-Ab1", "d"}};
     struct Case {
         const char* what;
         Folder before;
@@ -135,8 +141,12 @@ TEST(ExportFiles, RecoverTakesBackOrCompletesAnInterruptedSet)
         {"signal file placed", {{journal, fresh}, {"x.dat", "new"}}, {}},
         {"all placed", {{journal, fresh}, {"x.dat", "new"}, {"x.hea", "new"}}, {{"x.dat", "new"}, {"x.hea", "new"}}},
         // Over an older export.
-        {"nothing moved yet", {{journal, over}, {"x.dat", "old"}, {"x.hea", "old"}}, {{"x.dat", "old"}, {"x.hea", "old"}}},
-        {"signal file moved aside", {{journal, over}, {oldDat, "old"}, {"x.hea", "old"}}, {{"x.dat", "old"}, {"x.hea", "old"}}},
+        {"nothing moved yet",
+         {{journal, over}, {"x.dat", "old"}, {"x.hea", "old"}},
+         {{"x.dat", "old"}, {"x.hea", "old"}}},
+        {"signal file moved aside",
+         {{journal, over}, {oldDat, "old"}, {"x.hea", "old"}},
+         {{"x.dat", "old"}, {"x.hea", "old"}}},
         {"signal file placed over the old",
          {{journal, over}, {"x.dat", "new"}, {oldDat, "old"}, {"x.hea", "old"}},
          {{"x.dat", "old"}, {"x.hea", "old"}}},
@@ -152,9 +162,7 @@ TEST(ExportFiles, RecoverTakesBackOrCompletesAnInterruptedSet)
         {"what was moved aside", {{"x.dat", "new"}, {oldDat, "old"}}, {{"x.dat", "new"}}},
         {"temporaries", {{".x.dat.corda-new-Qw12Er", "Müller"}, {".x.zor.corda-new-Qw12Er", "Müller"}}, {}},
         // Names that are not ours.
-        {"other names",
-         {{".x.dat.Ab12Cd", "a"}, {"x.dat.corda-new-Ab12Cd", "b"}, {".x.dat.corda-tmp-Ab12Cd", "c"}, {".x.corda-new-Ab1", "d"}},
-         {{".x.dat.Ab12Cd", "a"}, {"x.dat.corda-new-Ab12Cd", "b"}, {".x.dat.corda-tmp-Ab12Cd", "c"}, {".x.corda-new-Ab1", "d"}}},
+        {"other names", others, others},
         {"a journal naming files elsewhere",
          {{journal, "new ../victim\nnew sub/victim\nend\n"}, {"victim", "kept"}},
          {{"victim", "kept"}}},

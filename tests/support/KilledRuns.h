@@ -76,9 +76,10 @@ inline Outcome Run(const std::string& job, const std::string& call, int n)
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
     // "?": a call this machine does not have is no error.
-    const std::string command = "CORDA_KILLED_JOB=" + Quoted(job) + " " + CORDA_STRACE + " -f -qq -o /dev/null -e trace=?" +
-                                call + " -e inject=?" + call + ":signal=KILL:when=" + std::to_string(n) + " -- " +
-                                Quoted(SelfPath()) + " --gtest_filter=" + Quoted(filter) + " >/dev/null 2>&1";
+    const std::string command = "CORDA_KILLED_JOB=" + Quoted(job) + " " + CORDA_STRACE + " -f -qq -o /dev/null" +
+                                " -e trace=?" + call + " -e inject=?" + call + ":signal=KILL:when=" +
+                                std::to_string(n) + " -- " + Quoted(SelfPath()) + " --gtest_filter=" + Quoted(filter) +
+                                " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         return Outcome::KILLED;
