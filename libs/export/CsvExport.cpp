@@ -1,9 +1,10 @@
 #include "CsvExport.h"
 
-#include "AtomicFile.h"
+#include "ExportFiles.h"
 #include "ExportRecord.h"
 #include "ExportWriting.h"
 
+#include <wx/filename.h>
 #include <wx/intl.h>
 
 namespace CsvExport {
@@ -36,15 +37,12 @@ std::string Text(const ExportRecord& record)
 ExportResult Write(const ExportRecord& record, const wxString& path)
 {
     const std::string text = Text(record);
-    AtomicFile file(path);
-    if (!file.IsOpened())
-        return ExportWriting::CannotCreate(path);
-    if (!file.Write(text.data(), text.size()) || !file.Commit())
-        return ExportWriting::CannotWrite(path);
-    ExportResult result;
-    result.ok = true;
-    result.files.Add(path);
-    return result;
+    const wxFileName target(path);
+    const wxString name = target.GetFullName();
+    ExportFiles files(target.GetPath());
+    if (!files.add(name, text.data(), text.size()) || !files.commit())
+        return ExportWriting::FilesFailed(files);
+    return ExportWriting::Written(files, {name});
 }
 
 } // namespace CsvExport

@@ -23,7 +23,7 @@ namespace CsvExport {
 std::string Text(const ExportRecord& record);
 // One field as RFC 4180 wants it, UTF-8.
 std::string Field(const wxString& text);
-// Writes Text(record) to path atomically.
+// Writes Text(record) to path, whole or not at all (ExportFiles).
 ExportResult Write(const ExportRecord& record, const wxString& path);
 
 } // namespace CsvExport

@@ -1,7 +1,7 @@
 #include "EdfExport.h"
 
 #include "AsciiText.h"
-#include "AtomicFile.h"
+#include "ExportFiles.h"
 #include "ExportRecord.h"
 #include "ExportWriting.h"
 #include "UtcTime.h"
@@ -9,11 +9,18 @@
 #include <edflib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/regex.h>
 
@@ -43,6 +50,85 @@ public:
 private:
     int m_handle;
 };
+
+// EDFlib writes through a stream of its own and does not tell when a write
+// fails: on a full disk it reports success for a truncated file. So it writes
+// into memory, a file without a name that it opens by its /proc path; the
+// result is checked against its own header and then written to disk with
+// checked writes (ExportFiles).
+class MemoryFile {
+public:
+    MemoryFile() : m_fd(::memfd_create("corda-edf", MFD_CLOEXEC)) {}
+    ~MemoryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    bool ok() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    wxString path() const { return wxString::Format("/proc/self/fd/%d", m_fd); }
+
+private:
+    int m_fd;
+};
+
+// A number of an EDF header field (ASCII, padded with blanks); -1 when it is none.
+long long headerNumber(const std::string& header, size_t offset, size_t length)
+{
+    if (offset + length > header.size())
+        return -1;
+    const std::string field = header.substr(offset, length);
+    char* end = nullptr;
+    const long long value = std::strtoll(field.c_str(), &end, 10);
+    if (end == field.c_str() || field.find_first_not_of(' ', size_t(end - field.c_str())) != std::string::npos)
+        return -1;
+    return value;
+}
+
+// The size of the EDF+ file that EDFlib wrote into fd, or -1 when the file is
+// not the one asked for: a header of 256 bytes plus 256 per signal, the
+// expected numbers of signals and data records, and a data record (2 bytes a
+// sample, the samples per record of each signal) for each.
+long long completeSize(int fd, int signals, long long records)
+{
+    const size_t headerBytes = 256 * size_t(signals + 1);
+    std::string header(headerBytes, '\0');
+    if (::pread(fd, &header[0], headerBytes, 0) != static_cast<ssize_t>(headerBytes))
+        return -1;
+    if (headerNumber(header, 184, 8) != static_cast<long long>(headerBytes) ||
+        headerNumber(header, 236, 8) != records || headerNumber(header, 252, 4) != signals)
+        return -1;
+    long long recordBytes = 0;
+    for (int s = 0; s < signals; ++s) {
+        const long long samples = headerNumber(header, 256 + 216 * size_t(signals) + 8 * size_t(s), 8);
+        if (samples <= 0)
+            return -1;
+        recordBytes += 2 * samples;
+    }
+    const long long size = static_cast<long long>(headerBytes) + records * recordBytes;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size != size)
+        return -1;
+    return size;
+}
+
+// Copies size bytes of fd into the file files started last.
+bool copyInto(ExportFiles& files, int fd, long long size)
+{
+    std::vector<char> chunk(1 << 20);
+    for (long long at = 0; at < size;) {
+        const size_t want = static_cast<size_t>(std::min<long long>(size - at, static_cast<long long>(chunk.size())));
+        const ssize_t got = ::pread(fd, chunk.data(), want, off_t(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || !files.write(chunk.data(), size_t(got)))
+            return false;
+        at += got;
+    }
+    return true;
+}
 
 struct SignalLayout {
     const char* label;
@@ -144,13 +230,15 @@ ExportResult Write(const ExportRecord& record, const wxString& path)
     const int annotationSignals =
         int(std::clamp<long long>((events + records - 1) / records, 1, MAX_ANNOTATION_SIGNALS));
 
-    AtomicFile file(path);
-    if (!file.IsOpened())
-        return ExportWriting::CannotCreate(path);
-    EdfHandle edf(edfopen_file_writeonly(file.GetTempPath().fn_str(), EDFLIB_FILETYPE_EDFPLUS, signals));
+    MemoryFile memory;
+    if (!memory.ok()) {
+        wxLogError("EDF export: no memory file for %s: %s", path, std::strerror(errno));
+        return ExportWriting::CannotWrite(path);
+    }
+    EdfHandle edf(edfopen_file_writeonly(memory.path().fn_str(), EDFLIB_FILETYPE_EDFPLUS, signals));
     if (edf.get() < 0) {
-        wxLogError("EDF export: EDFlib cannot open %s (%d)", file.GetTempPath(), edf.get());
-        return ExportWriting::CannotCreate(path);
+        wxLogError("EDF export: EDFlib cannot open a file for %s (%d)", path, edf.get());
+        return ExportWriting::CannotWrite(path);
     }
     const int h = edf.get();
     bool ok = edf_set_datarecord_duration(h, RECORD_SECONDS * 100000) == 0 &&
@@ -181,16 +269,18 @@ ExportResult Write(const ExportRecord& record, const wxString& path)
         const long long onset = std::llround(double(event.sample) * 10000.0 / ExportRecord::SAMPLE_RATE);
         ok = edfwrite_annotation_utf8(h, onset, -1, annotationText(event).c_str()) == 0;
     }
-    if (!edf.close() || !ok) {
-        wxLogError("EDF export: writing %s failed", file.GetTempPath());
+    const long long size = edf.close() && ok ? completeSize(memory.fd(), signals + annotationSignals, records) : -1;
+    if (size < 0) {
+        wxLogError("EDF export: EDFlib did not write all of %s", path);
         return ExportWriting::CannotWrite(path);
     }
-    if (!file.Commit())
-        return ExportWriting::CannotWrite(path);
-    ExportResult result;
-    result.ok = true;
-    result.files.Add(path);
-    return result;
+
+    const wxFileName target(path);
+    const wxString name = target.GetFullName();
+    ExportFiles files(target.GetPath());
+    if (!files.create(name) || !copyInto(files, memory.fd(), size) || !files.commit())
+        return ExportWriting::FilesFailed(files);
+    return ExportWriting::Written(files, {name});
 }
 
 } // namespace EdfExport

@@ -9,8 +9,10 @@
 // one is filled up with the ADC zero (0 mV). The header's patient and
 // recording fields are printable ASCII (names transliterated, AsciiText); the
 // start is the device clock's UTC date and time, 01.01.85 when unknown.
-// The file is written under a temporary name beside the target and renamed
-// into place once complete.
+// EDFlib writes the file into memory; only a file whose size matches its own
+// header (every data record there) is then written to disk, with every write
+// checked, and put in place once complete (ExportFiles). A full disk leaves
+// no file and says so.
 
 #include "ExportResult.h"
 

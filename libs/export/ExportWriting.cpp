@@ -1,5 +1,7 @@
 #include "ExportWriting.h"
 
+#include "ExportFiles.h"
+
 #include <wx/filename.h>
 #include <wx/intl.h>
 
@@ -19,6 +21,21 @@ ExportResult CannotWrite(const wxString& path)
     return ExportResult::Failed(
         wxString::Format(_("The file %s could not be written in the folder %s."), name.GetFullName(), name.GetPath()) +
         "\n" + _("Please check that the disk has free space. Nothing was left behind."));
+}
+
+ExportResult FilesFailed(const ExportFiles& files)
+{
+    const wxString path = files.targetPath(files.failedName());
+    return files.failure() == ExportFiles::Failure::CREATE ? CannotCreate(path) : CannotWrite(path);
+}
+
+ExportResult Written(const ExportFiles& files, const std::vector<wxString>& names)
+{
+    ExportResult result;
+    result.ok = true;
+    for (const wxString& name : names)
+        result.files.Add(files.targetPath(name));
+    return result;
 }
 
 ExportResult NoSignal(const wxString& recordName)

@@ -1,9 +1,9 @@
 #include "WfdbExport.h"
 
 #include "CsvExport.h"
+#include "ExportFiles.h"
 #include "ExportRecord.h"
 #include "ExportWriting.h"
-#include "StagedFiles.h"
 #include "UtcTime.h"
 
 #include <cstdint>
@@ -37,12 +37,6 @@ std::vector<char> signalBytes(const ExportRecord& record)
         }
     }
     return bytes;
-}
-
-ExportResult failure(const StagedFiles& files, const wxString& name, bool created)
-{
-    const wxString path = files.targetPath(name);
-    return created ? ExportWriting::CannotWrite(path) : ExportWriting::CannotCreate(path);
 }
 
 } // namespace
@@ -87,7 +81,7 @@ ExportResult Write(const ExportRecord& record, const wxString& path)
         return ExportWriting::NoSignal(record.recordName);
     const wxFileName chosen(path);
     const wxString name = RecordName(chosen.GetName());
-    StagedFiles files(chosen.GetPath().empty() ? wxString(".") : chosen.GetPath());
+    ExportFiles files(chosen.GetPath());
 
     const std::vector<char> samples = signalBytes(record);
     const std::string events = CsvExport::Text(record);
@@ -100,19 +94,15 @@ ExportResult Write(const ExportRecord& record, const wxString& path)
     } parts[] = {{name + ".dat", samples.data(), samples.size()},
                  {name + ".csv", events.data(), events.size()},
                  {name + ".hea", header.data(), header.size()}};
-    ExportResult result;
+    std::vector<wxString> names;
     for (const auto& part : parts) {
-        wxFile* file = files.create(part.file);
-        if (!file)
-            return failure(files, part.file, false);
-        if (file->Write(part.data, part.size) != part.size)
-            return failure(files, part.file, true);
-        result.files.Add(files.targetPath(part.file));
+        if (!files.add(part.file, part.data, part.size))
+            return ExportWriting::FilesFailed(files);
+        names.push_back(part.file);
     }
     if (!files.commit())
-        return failure(files, files.failedName().empty() ? parts[2].file : files.failedName(), true);
-    result.ok = true;
-    return result;
+        return ExportWriting::FilesFailed(files);
+    return ExportWriting::Written(files, names);
 }
 
 } // namespace WfdbExport

@@ -13,7 +13,7 @@
 // library writes them. The base time is the device clock's
 // (UTC), left out when unknown. WFDB record names hold only letters, digits
 // and "_", so other characters of the chosen name become "_". The three files
-// are put in place together, the header last, or none is. A comment line
+// are put in place together, the header last, or none is (ExportFiles). A comment line
 // after the signal lines names the incident as the device does
 // (PAD12345678120315093005), whatever name the files were given.
 

@@ -2,12 +2,14 @@
 
 #include "ArchiveWriter.h"
 #include "ArchivedRecord.h"
-#include "AtomicFile.h"
 #include "BasicUI.h"
 #include "CacheTransaction.h"
+#include "ExportFiles.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
+#include "RecordBounds.h"
 #include "RecordDetails.h"
+#include "RecordFileCheck.h"
 #include "RecordFiles.h"
 #include "RecordJournal.h"
 #include "StagedFiles.h"
@@ -25,9 +27,6 @@ const wxString IncidentImporterExporter::EXP_SUFFIX = ".zor";
 const wxString IncidentImporterExporter::INCIDENT_ZIP_CACHE = "details.db";
 
 namespace {
-// A record file is never larger than the longest incident's files; this only
-// keeps a stray huge file from exhausting the memory.
-const size_t MaxRecordFile = size_t(512) << 20;
 const size_t TypeNumberDigits = 4;
 // Records written together and flushed to disk at once; each holds up to
 // four files open until then.
@@ -76,57 +75,80 @@ IncidentImporterExporter::ExportResult IncidentImporterExporter::exportRecords(w
     if (path.empty())
         return result;
     result.path = path;
+    const wxFileName target(path);
+    // What an export killed there left goes first, so that the question sees the folder as it is.
+    ExportFiles::Recover(target.GetPath().empty() ? wxString(".") : target.GetPath());
     if (wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW) &&
         !BasicUI::AskYesNo(parent,
                            wxString::Format(_("The file %s already exists.\nDo you want to replace it?"), path),
                            _("Export")))
         return result;
 
+    // A record travels whole or not at all (RecordFileCheck), and the archive
+    // stays within what an import accepts.
+    const ArchiveLimits& accepted = m_limits;
+    static_assert(RecordBounds::SIGNAL_FILE <= ArchiveLimits().maxEntrySize &&
+                      RecordBounds::EVENT_FILE <= ArchiveLimits().maxEntrySize &&
+                      RecordBounds::AUDIO_FILE <= ArchiveLimits().maxEntrySize,
+                  "an import takes every file a record can have");
     ArchiveWriter writer;
     wxString details;
-    const wxString extensions[] = {WFDBWrapper::HEADER_EXT, WFDBWrapper::SIG_EXT, Incident::EVENT_EXT,
-                                   Incident::AUDIO_AU_EXT};
+    wxArrayString refused;
+    uint64_t total = 0;
     {
         auto progress = BasicUI::MakeProgress(_("Progress..."), _("Writing records to archive"),
                                               static_cast<int>(names.size()), ProgressFlags);
-        for (size_t k = 0; k < names.size(); ++k) {
+        for (size_t k = 0; k < names.size() && total <= accepted.maxTotalSize; ++k) {
             progress->Update(static_cast<int>(k));
             const wxString& name = names[k];
+            wxString shown = name;
             for (const CacheDBLineEntry& line : cacheReader.getDBLines()) {
-                if (line.getName() == name)
+                if (line.getName() == name) {
                     details += RecordDetails::formatLine(line);
+                    shown = line.getRecType() + " (" + name + ")";
+                }
             }
-            const wxString header = WFDBWrapper::findFilePath(trimLeadingDot(WFDBWrapper::HEADER_EXT), name);
-            if (header.empty()) {
-                wxLogWarning("Couldn't find expected header file: " + name);
-                result.missing.Add(name);
+            std::vector<RecordFileCheck::File> files;
+            wxString why;
+            if (!RecordFileCheck::ReadRecord(name, files, why)) {
+                if (WFDBWrapper::findFilePath(WFDBWrapper::HEADER_EXT.Mid(1), name).empty())
+                    result.missing.Add(name);
+                refused.Add(shown + ": " + why);
                 continue;
             }
-            const wxString folder = wxFileName(header).GetPath();
-            for (const wxString& ext : extensions) {
-                // The header may have been found as R.hea; it travels as R.header.
-                const wxString file =
-                    ext == WFDBWrapper::HEADER_EXT ? header : wxFileName(folder, name + ext).GetFullPath();
-                if (!wxFileName::FileExists(file))
-                    continue;
-                std::string bytes;
-                bool truncated = false;
-                if (!UserFiles::ReadRegular(file, MaxRecordFile, bytes, &truncated) || truncated) {
-                    wxLogError("Could not read %s for the archive %s", file, path);
-                    const wxString text =
-                        wxString::Format(_("The record file %s could not be read.\nNo archive was written."), file);
-                    BasicUI::ShowMessage(parent, text, _("Export Error"), BasicUI::MessageIcon::Error);
-                    result.status = ExportResult::FAILED;
-                    return result;
-                }
-                writer.add(name + ext, bytes.data(), bytes.size());
+            for (const RecordFileCheck::File& file : files) {
+                total += file.bytes.size();
+                if (total <= accepted.maxTotalSize)
+                    writer.add(file.entry, file.bytes.data(), file.bytes.size());
             }
             result.exported.Add(name);
         }
     }
+    if (!refused.empty()) {
+        wxLogError("No archive written to %s: %zu records cannot travel whole", path, refused.size());
+        BasicUI::ShowMessage(parent,
+                             _("These records cannot be exported whole:") + "\n" + joinLines(refused) + "\n" +
+                                 _("No archive was written. Export the other records without them."),
+                             _("Export Error"), BasicUI::MessageIcon::Error);
+        result.status = ExportResult::FAILED;
+        return result;
+    }
     const wxScopedCharBuffer detailsBytes = details.utf8_str();
+    total += detailsBytes.length();
+    if (total > accepted.maxTotalSize) {
+        wxLogError("The records for %s hold more than an archive may", path);
+        BasicUI::ShowMessage(parent,
+                             wxString::Format(_("The chosen records hold more than one archive may (%s).\nNo archive "
+                                                "was written. Please export them in several archives."),
+                                              wxFileName::GetHumanReadableSize(wxULongLong(accepted.maxTotalSize))),
+                             _("Export Error"), BasicUI::MessageIcon::Error);
+        result.status = ExportResult::FAILED;
+        return result;
+    }
     writer.add(INCIDENT_ZIP_CACHE, detailsBytes.data(), detailsBytes.length());
-    if (!writer.finish() || !AtomicFile::WriteWhole(path, writer.data(), writer.size())) {
+    // Written unnamed (or hidden) and put in place only when complete (ExportFiles).
+    ExportFiles out(target.GetPath());
+    if (!writer.finish() || !out.add(target.GetFullName(), writer.data(), writer.size()) || !out.commit()) {
         wxLogError("Could not write the archive %s", path);
         BasicUI::ShowMessage(
             parent, wxString::Format(_("The archive %s could not be written.\nNo file was created or changed."), path),

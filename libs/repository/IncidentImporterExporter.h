@@ -3,8 +3,12 @@
 //
 // Export packs the chosen records' files and their cache lines into a ".zor"
 // archive, a ZIP file whose entries are, for each record in the order given,
-// R.header, R.dat, R.evt and R.au (each only when the record has it), and
-// last "details.db" (RecordDetails.h). Import unpacks a ".zor" or an older
+// R.header, R.dat, R.evt and R.au (only when the record has a recording), and
+// last "details.db" (RecordDetails.h). A record travels whole or the export
+// is refused, naming the record and what is wrong with its files: each must
+// be a readable regular file no larger than a record's can be
+// (RecordFileCheck), and the archive must keep the bounds of an import. The
+// archive is put in place only when complete (ExportFiles). Import unpacks a ".zor" or an older
 // ".kvl" archive into "Repository": records already present are skipped with
 // a warning, the others are renumbered within the local record types and
 // added to the record cache, and files of the older kind are upgraded on the
@@ -92,7 +96,8 @@ public:
     // again, which then writes nothing).
     ImportResult importRecords(wxWindow* parent);
 
-    // The bounds for archives read from now on (tests make them small).
+    // The bounds for archives read from now on, which an archive written must
+    // also keep (tests make them small).
     void setLimits(const ArchiveLimits& limits) { m_limits = limits; }
 
     // The text without a leading full stop (".header" -> "header").

@@ -4,6 +4,7 @@
 #include "CacheDBLineEntry.h"
 #include "CordaMessageBox.h"
 #include "ExportDlg.h"
+#include "ExportFiles.h"
 #include "ExportFormat.h"
 #include "Incident.h"
 
@@ -34,8 +35,11 @@ wxArrayString existing(const wxArrayString& files)
     return found;
 }
 
-bool mayReplace(wxWindow* parent, const wxArrayString& files)
+// Asks before replacing any of files. What an export killed in their folder
+// left is cleared first, so that the question names only what is there.
+bool mayReplace(wxWindow* parent, const wxString& folder, const wxArrayString& files)
 {
+    ExportFiles::Recover(folder.empty() ? wxString(".") : folder);
     const wxArrayString found = existing(files);
     if (found.empty())
         return true;
@@ -77,7 +81,7 @@ void exportIncident(wxWindow* parent, Incident& incident, const ExportPatient& p
     if (chosen.empty())
         return;
     const wxString path = ExportFormats::WithExtension(*format, chosen);
-    if (!mayReplace(parent, ExportFormats::TargetFiles(*format, path)))
+    if (!mayReplace(parent, wxFileName(path).GetPath(), ExportFormats::TargetFiles(*format, path)))
         return;
     ExportResult result;
     {
@@ -113,7 +117,7 @@ void exportRecords(wxWindow* parent, const VeyEventConfig& codes, const std::vec
     for (const CacheDBLineEntry& line : lines)
         for (const wxString& file : ExportFormats::TargetFiles(*format, pathOf(line)))
             targets.Add(file);
-    if (!mayReplace(parent, targets))
+    if (!mayReplace(parent, folder, targets))
         return;
 
     wxArrayString failed;

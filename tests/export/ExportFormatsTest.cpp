@@ -19,7 +19,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -210,6 +214,50 @@ TEST_F(ExportFormatsTest, IncidentWithoutSamplesExportsOnlyItsEvents)
     EXPECT_TRUE(Entries(dir.path()).empty());
     ASSERT_TRUE(CsvExport::Write(r, dir.file("e.csv")).ok);
     EXPECT_EQ(ReadExport("csv", dir.file("e.csv")).rows.size(), 3u);
+}
+
+// A full disk (a file size limit, which holds for root too: a write past it
+// fails as on a full disk instead of raising SIGXFSZ). EDFlib notices a
+// failed write of samples, but not one of the bytes it keeps buffered until
+// it closes the file (the file's last bytes): the export must find the file
+// short itself. Each export says it could not be written and leaves nothing,
+// not even a temporary.
+TEST_F(ExportFormatsTest, FullDiskLeavesNothingAndSaysSo)
+{
+    const ExportRecord r = MakeRecord(20000, true, 5);
+    ASSERT_TRUE(EdfExport::Write(r, dir.file("whole.edf")).ok);
+    const rlim_t edfSize = rlim_t(dir.read("whole.edf").size());
+    ASSERT_TRUE(wxRemoveFile(dir.file("whole.edf")));
+    struct Case {
+        const char* what;
+        ExportResult (*write)(const ExportRecord&, const wxString&);
+        const char* file;
+        rlim_t limit;
+    } cases[] = {
+        {"EDF+, inside the header", EdfExport::Write, "x.edf", 300},
+        {"EDF+, inside the second data record", EdfExport::Write, "x.edf", 50000},
+        {"EDF+, a kilobyte short", EdfExport::Write, "x.edf", edfSize - 1024},
+        {"EDF+, one byte short", EdfExport::Write, "x.edf", edfSize - 1},
+        {"WFDB, inside the signal file", WfdbExport::Write, "x.hea", 1000},
+        {"CSV", CsvExport::Write, "x.csv", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto exportOnFullDisk = [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{c.limit, c.limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const ExportResult result = c.write(r, dir.file(c.file));
+            if (result.ok || !result.error.Contains("could not be written") || !Entries(dir.path()).empty()) {
+                std::fprintf(stderr, "ok %d, error \"%s\", %zu files left\n", int(result.ok),
+                             (const char*)result.error.utf8_str(), Entries(dir.path()).size());
+                std::_Exit(1);
+            }
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(exportOnFullDisk(), ::testing::ExitedWithCode(0), "");
+        EXPECT_TRUE(Entries(dir.path()).empty());
+    }
 }
 
 // A folder that cannot be written: nothing is created, not even a temporary.

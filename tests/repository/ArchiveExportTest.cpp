@@ -5,8 +5,11 @@
 #include "ArchiveTesting.h"
 #include "IncidentImporterExporter.h"
 #include "LogCapture.h"
+#include "RecordBounds.h"
 
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ArchiveTesting;
 
@@ -141,23 +144,105 @@ TEST_F(ArchiveExportTest, AFailedWriteLeavesNoArchiveAndTellsTheUser)
     EXPECT_EQ(dir.read("taken.zor/inside"), "kept");
 }
 
-TEST_F(ArchiveExportTest, RecordsWithoutHeaderAreLoggedAndTheOthersPacked)
+TEST_F(ArchiveExportTest, AHeaderFoundAsHeaTravelsAsHeader)
 {
-    // PADA has lost its header; PADC's header is known by the other WFDB name.
-    ASSERT_TRUE(wxRemoveFile(dir.file("Repository/PADA.header")));
     ASSERT_TRUE(wxRenameFile(dir.file("Repository/PADC.header"), dir.file("Repository/PADC.hea")));
     ui.chosen = dir.file("out.zor");
-    LogCapture log;
     const auto result = exportNames(names({"PADA", "PADC"}));
     ASSERT_EQ(result.status, IncidentImporterExporter::ExportResult::WRITTEN);
-    EXPECT_TRUE(log.has("Couldn't find expected header file: PADA"));
-    ASSERT_EQ(result.missing.size(), 1u);
-    EXPECT_EQ(result.missing[0], "PADA");
-    const std::vector<std::string> expected = {"PADC.header", "PADC.dat", "PADC.evt", "details.db"};
+    const std::vector<std::string> expected = {"PADA.header", "PADA.dat", "PADA.evt", "PADA.au",
+                                               "PADC.header", "PADC.dat", "PADC.evt", "details.db"};
     EXPECT_EQ(unzipNames(dir.file("out.zor")), expected);
     EXPECT_EQ(unzipEntry(dir.file("out.zor"), "PADC.header"), readFile(dir.file("Repository/PADC.hea")));
-    // Both details lines travel: the line does not depend on the files.
-    const std::string details = unzipEntry(dir.file("out.zor"), "details.db");
-    EXPECT_EQ(details.find("\"PADA\""), 0u);
-    EXPECT_NE(details.find("\r\n\"PADC\""), std::string::npos);
+}
+
+// A record that cannot travel whole (the receiving installation would refuse
+// it): the message names the record and what is wrong, and no archive is
+// written. Only the recording may be absent. Nothing in a FIFO's or a
+// device's place is ever opened, so the export cannot hang on one.
+TEST_F(ArchiveExportTest, ARecordThatCannotTravelWholeIsNamedAndNoArchiveWritten)
+{
+    const auto fifo = [](const wxString& path) { return wxRemoveFile(path) && ::mkfifo(path.fn_str(), 0600) == 0; };
+    const auto folder = [](const wxString& path) {
+        return (!wxFileExists(path) || wxRemoveFile(path)) && wxFileName::Mkdir(path, 0700);
+    };
+    const auto link = [](const wxString& path, const char* to) {
+        return wxRemoveFile(path) && ::symlink(to, path.fn_str()) == 0;
+    };
+    const auto tooLarge = [](const wxString& path, uint64_t size) { return ::truncate(path.fn_str(), off_t(size)) == 0; };
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<bool(const wxString&)> make;
+        const char* problem;
+    } cases[] = {
+        {"signal file missing", "PADB.dat", [](const wxString& p) { return wxRemoveFile(p); }, "PADB.dat is missing"},
+        {"event file missing", "PADB.evt", [](const wxString& p) { return wxRemoveFile(p); }, "PADB.evt is missing"},
+        {"header missing", "PADB.header", [](const wxString& p) { return wxRemoveFile(p); }, "PADB.header is missing"},
+        {"header a FIFO", "PADB.header", fifo, "PADB.header is a named pipe, not a file"},
+        {"signal file a folder", "PADB.dat", folder, "PADB.dat is a folder, not a file"},
+        {"event file a FIFO", "PADB.evt", fifo, "PADB.evt is a named pipe, not a file"},
+        {"signal file a device", "PADB.dat", [&](const wxString& p) { return link(p, "/dev/null"); },
+         "PADB.dat is a device, not a file"},
+        {"signal file unreadable (a link to itself)", "PADB.dat",
+         [&](const wxString& p) { return link(p, "PADB.dat"); }, "PADB.dat cannot be read"},
+        {"signal file larger than a record's can be", "PADB.dat",
+         [&](const wxString& p) { return tooLarge(p, RecordBounds::SIGNAL_FILE + 1); },
+         "PADB.dat is larger than a record's file can be"},
+        {"event file larger than a record's can be", "PADB.evt",
+         [&](const wxString& p) { return tooLarge(p, RecordBounds::EVENT_FILE + 1); },
+         "PADB.evt is larger than a record's file can be"},
+        {"recording a FIFO", "PADA.au", fifo, "PADA.au is a named pipe, not a file"},
+        {"recording a folder (the record has none)", "PADC.au", folder, "PADC.au is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make(dir.file(wxString("Repository/") + c.file)));
+        const std::vector<std::string> before = tree(dir.path());
+        ui.messages.clear();
+        ui.chosen = dir.file("out.zor");
+        const auto result = exportNames(names({"PADA", "PADB", "PADC"}));
+        EXPECT_EQ(result.status, IncidentImporterExporter::ExportResult::FAILED);
+        EXPECT_EQ(tree(dir.path()), before) << "no archive, no temporary file";
+        EXPECT_EQ(ui.messages.size(), 1u);
+        if (ui.messages.size() == 1) {
+            EXPECT_EQ(ui.messages[0].caption, "Export Error");
+            EXPECT_EQ(ui.messages[0].icon, BasicUI::MessageIcon::Error);
+            const wxString record = wxString(c.file).BeforeFirst('.');
+            const wxString type = record == "PADA" ? "Subject0001" : record == "PADB" ? "Subject0002" : "Subject0003";
+            EXPECT_TRUE(ui.messages[0].text.Contains("\n" + type + " (" + record + "): " + c.problem))
+                << ui.messages[0].text;
+            EXPECT_TRUE(ui.messages[0].text.Contains("No archive was written.")) << ui.messages[0].text;
+        }
+        wxRemoveFile(dir.file("out.zor"));
+
+        // Put the record back for the next case.
+        const wxString path = dir.file(wxString("Repository/") + c.file);
+        if (wxDirExists(path))
+            wxFileName::Rmdir(path);
+        ::unlink(path.fn_str());
+        ASSERT_TRUE(records.save("PADA", 400, false, AudioSamples));
+        ASSERT_TRUE(records.save("PADB", 300, true));
+        ASSERT_TRUE(records.save("PADC", 200, false));
+    }
+    // Without the faults, all three travel.
+    EXPECT_EQ(exportNames(names({"PADA", "PADB", "PADC"})).status, IncidentImporterExporter::ExportResult::WRITTEN);
+}
+
+// The archive stays within what an import accepts in all (ArchiveLimits):
+// records that hold more are refused before anything is written.
+TEST_F(ArchiveExportTest, RecordsMoreThanAnImportTakesAreRefused)
+{
+    IncidentImporterExporter exporter(cache);
+    ArchiveLimits limits;
+    limits.maxTotalSize = 1000;
+    exporter.setLimits(limits);
+    ui.chosen = dir.file("out.zor");
+    const std::vector<std::string> before = tree(dir.path());
+    EXPECT_EQ(exporter.exportRecords(nullptr, names({"PADA", "PADB"})).status,
+              IncidentImporterExporter::ExportResult::FAILED);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.Contains("The chosen records hold more than one archive may")) << ui.messages[0].text;
+    EXPECT_EQ(tree(dir.path()), before);
+    EXPECT_EQ(exporter.exportRecords(nullptr, names({"PADC"})).status, IncidentImporterExporter::ExportResult::WRITTEN);
 }

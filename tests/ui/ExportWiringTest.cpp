@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/dir.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -186,4 +187,40 @@ TEST_F(ExportWiring, SavedRecordsPageExportsSeveralRecords)
                             {"1 record was exported", "Subject0002: its files in the folder \"Repository\""}));
     EXPECT_TRUE(ReadExport("edf", out(wxString(kRecords[0].name) + ".edf")).ok);
     EXPECT_FALSE(Exists(out(wxString(kRecords[1].name) + ".edf")));
+}
+
+// An export killed in the chosen folder left half a record there (its signal
+// file replaced, the older one moved aside, the journal of the set) and a
+// temporary with the patient's name: the next export clears them before it
+// asks, so the older record is whole again, nothing hidden remains and the
+// question names only the record's own files.
+TEST_F(ExportWiring, LeftoversOfAKilledExportGoBeforeTheQuestion)
+{
+    const std::string r = kRecords[0].name;
+    const std::vector<std::pair<std::string, std::string>> left = {
+        {r + ".hea", "old header"},
+        {r + ".csv", "old events"},
+        {r + ".dat", "half of a new export"},
+        {"." + r + ".dat.corda-old-Ab12Cd", "old signals"},
+        {"." + r + ".hea.corda-set-Ab12Cd", "replace " + r + ".dat\nreplace " + r + ".csv\nreplace " + r + ".hea\nend\n"},
+        {"." + r + ".csv.corda-new-Xy34Zw", "Müller, Jörg"},
+    };
+    for (const auto& file : left)
+        ASSERT_TRUE(env.dir().write("out/" + file.first, file.second));
+    wxString question;
+    list->Select(0);
+    wxTEST_DIALOG(click(Frame::ID_Export_Files_Button), Format(ExportFormat::Wfdb), ChooseFolder(out("")),
+                  ExpectDialog<wxGenericMessageDialog>([&](wxGenericMessageDialog* box) {
+                      question = box->GetMessage();
+                      return int(wxID_NO);
+                  }));
+    EXPECT_EQ(env.dir().read("out/" + r + ".dat"), "old signals");
+    EXPECT_EQ(env.dir().read("out/" + r + ".csv"), "old events");
+    EXPECT_EQ(env.dir().read("out/" + r + ".hea"), "old header");
+    wxArrayString names;
+    wxDir::GetAllFiles(out(""), &names, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(names.size(), 3u) << "nothing hidden is left";
+    for (const char* ext : {".dat", ".csv", ".hea"})
+        EXPECT_TRUE(question.Contains(r + ext)) << question;
+    EXPECT_FALSE(question.Contains("corda")) << question;
 }
