@@ -249,7 +249,9 @@ void TraceDlg::showNonBlankInfo()
     }
     const int index = m_cacheDB.indexOf(p_incident->recName());
     if (index >= 0) {
+        // A saved incident is shown and printed as its record, however it was opened.
         const CacheDBLineEntry& line = m_cacheDB.getDBLines()[static_cast<size_t>(index)];
+        SetTitle(line.getRecType());
         dateInfo->SetLabel(line.getDate());
         patIDValue->ChangeValue(line.getID());
         sNameValue->ChangeValue(line.getSurname());
