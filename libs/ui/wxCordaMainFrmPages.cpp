@@ -56,6 +56,29 @@ struct ColumnSamples {
     }
 };
 
+// The windows a page's sizer holds, at any depth.
+void collectWindows(const wxSizer& sizer, std::vector<wxWindow*>& out)
+{
+    for (const wxSizerItem* item : sizer.GetChildren()) {
+        if (item->IsWindow())
+            out.push_back(item->GetWindow());
+        else if (item->IsSizer())
+            collectWindows(*item->GetSizer(), out);
+    }
+}
+
+// The page's first button, in the order Tab visits them, that can take the focus.
+wxWindow* firstButtonOf(const wxSizer& page, const wxWindow& panel)
+{
+    std::vector<wxWindow*> onPage;
+    collectWindows(page, onPage);
+    for (wxWindow* child : panel.GetChildren())
+        if (dynamic_cast<wxAnyButton*>(child) && child->IsShown() && child->IsEnabled() &&
+            std::find(onPage.begin(), onPage.end(), child) != onPage.end())
+            return child;
+    return nullptr;
+}
+
 } // namespace
 
 wxBitmap wxCordaMainFrm::flipImage(const wxBitmap& bitmap) const
@@ -347,6 +370,10 @@ void wxCordaMainFrm::switchToPane(int page)
     mp_mainSizer->Layout();
     mp_mainPanel->Layout();
     mp_mainPanel->Refresh();
+    // The keyboard goes on where the page starts, never on a hidden button of the page left.
+    if (shown)
+        if (wxWindow* first = firstButtonOf(*shown, *mp_mainPanel))
+            first->SetFocus();
 }
 
 void wxCordaMainFrm::switchToPane(wxCommandEvent& event)

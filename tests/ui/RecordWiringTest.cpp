@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "PadWindowFixture.h"
+#include "CacheDBLineEntry.h"
 #include "Incident.h"
 #include "PADController.h"
 #include "SaveDlg.h"
@@ -113,8 +114,13 @@ TEST_F(RecordWiring, SaveFromThePadList)
     EXPECT_EQ(saved->GetItemText(0, 0), "Subject0001");
     EXPECT_EQ(saved->GetItemText(0, 3), "Jane Doe");
 
+    // Opened again from the PAD list, it is titled and printed as its record.
     wxTEST_DIALOG(click(Frame::ID_View_Download_Button), ExpectDialog<TraceDlg>([](TraceDlg* dlg) {
                       EXPECT_FALSE(dlg->isSaveEnabled());
+                      EXPECT_EQ(dlg->GetTitle(), "Subject0001");
+                      EXPECT_EQ(dlg->printLine().getRecType(), "Subject0001");
+                      EXPECT_EQ(dlg->printoutTitle(), "Subject0001");
+                      EXPECT_EQ(shownDetails(dlg), (std::vector<wxString>{"P-7", "Doe", "Jane"}));
                       return wxID_CANCEL;
                   }));
 }

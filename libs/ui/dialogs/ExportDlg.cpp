@@ -3,7 +3,8 @@
 #include "art/CordaArtProvider.h"
 
 #include <wx/button.h>
-#include <wx/radiobox.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -22,9 +23,16 @@ ExportDlg::ExportDlg(wxWindow* parent, int records)
     const wxString choices[] = {_("EDF+ file: ECG, ICG and events (.edf)"),
                                 _("WFDB record: header, signal file and event list (.hea, .dat, .csv)"),
                                 _("Event list only (.csv)")};
-    mp_formats = new wxRadioBox(this, ID_Format_Radio, _("Format"), wxDefaultPosition, wxDefaultSize, 3, choices, 1,
-                                wxRA_SPECIFY_COLS);
-    top->Add(mp_formats, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    // One radio button per format rather than a radio box: in a group of
+    // radio buttons the arrow keys choose, in GTK's radio box they only move the focus.
+    auto* formats = new wxStaticBoxSizer(wxVERTICAL, this, _("Format"));
+    for (size_t i = 0; i < mp_formats.size(); ++i) {
+        mp_formats[i] = new wxRadioButton(formats->GetStaticBox(), ID_Format_Radio + int(i), choices[i],
+                                          wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        formats->Add(mp_formats[i], 0, wxALL, 3);
+    }
+    mp_formats[0]->SetValue(true);
+    top->Add(formats, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(this, wxID_OK, _("OK"));
@@ -42,17 +50,14 @@ ExportDlg::ExportDlg(wxWindow* parent, int records)
 
 ExportFormat ExportDlg::getFormat() const
 {
-    switch (mp_formats->GetSelection()) {
-    case 1:
+    if (mp_formats[1]->GetValue())
         return ExportFormat::Wfdb;
-    case 2:
+    if (mp_formats[2]->GetValue())
         return ExportFormat::Csv;
-    default:
-        return ExportFormat::Edf;
-    }
+    return ExportFormat::Edf;
 }
 
 void ExportDlg::setFormat(ExportFormat format)
 {
-    mp_formats->SetSelection(format == ExportFormat::Edf ? 0 : format == ExportFormat::Wfdb ? 1 : 2);
+    mp_formats[format == ExportFormat::Edf ? 0 : format == ExportFormat::Wfdb ? 1 : 2]->SetValue(true);
 }

@@ -7,10 +7,13 @@
 
 #include <wx/dialog.h>
 
-class wxRadioBox;
+#include <array>
+
+class wxRadioButton;
 
 class ExportDlg : public wxDialog {
 public:
+    // The formats' radio buttons: ID_Format_Radio, ID_Format_Radio + 1, + 2.
     enum { ID_Format_Radio = 6000 };
 
     // records: how many records are to be exported (the text says where they go).
@@ -18,8 +21,8 @@ public:
 
     ExportFormat getFormat() const;
     void setFormat(ExportFormat format);
-    wxRadioBox* getFormatRadio() const { return mp_formats; }
+    wxRadioButton* getFormatButton(int index) const { return mp_formats.at(size_t(index)); }
 
 private:
-    wxRadioBox* mp_formats = nullptr;
+    std::array<wxRadioButton*, 3> mp_formats{};
 };

@@ -104,7 +104,7 @@ void PasswordDlg::CreateGUIControls()
     currentRow->Add(new wxStaticText(currentBox, wxID_STATIC, _("Enter current password:")), 0,
                     wxALIGN_CENTER_VERTICAL | wxALL, 3);
     oldPassTxtCtrl = new wxTextCtrl(currentBox, ID_OldPass_Txt, wxString(), wxDefaultPosition, fieldSize,
-                                    wxTE_PASSWORD);
+                                    wxTE_PASSWORD | wxTE_PROCESS_ENTER);
     currentRow->Add(oldPassTxtCtrl, 1, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     currentRow->Add(new wxButton(currentBox, ID_Confirm_Btn, _("Confirm")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     current->Add(currentRow, 0, wxEXPAND);
@@ -120,7 +120,7 @@ void PasswordDlg::CreateGUIControls()
     freshGrid->Add(newPassTxtCtrl, 1, wxEXPAND);
     freshGrid->Add(new wxStaticText(freshBox, wxID_STATIC, _("Confirm new password:")), 0, wxALIGN_CENTER_VERTICAL);
     confirmPassTxtCtrl = new wxTextCtrl(freshBox, ID_ConfirmPass_Txt, wxString(), wxDefaultPosition, fieldSize,
-                                        wxTE_PASSWORD);
+                                        wxTE_PASSWORD | wxTE_PROCESS_ENTER);
     freshGrid->Add(confirmPassTxtCtrl, 1, wxEXPAND);
     fresh->Add(freshGrid, 0, wxEXPAND | wxALL, 3);
     changeBtn = new wxButton(freshBox, ID_Password_Btn, _("Apply"));
@@ -182,6 +182,12 @@ void PasswordDlg::CreateGUIControls()
 
     Bind(wxEVT_BUTTON, &PasswordDlg::OnConfirmClick, this, ID_Confirm_Btn);
     Bind(wxEVT_BUTTON, &PasswordDlg::OnChangePassword, this, ID_Password_Btn);
+    // Enter in a password field presses the button beside it, never the dialog's OK.
+    Bind(wxEVT_TEXT_ENTER, &PasswordDlg::OnConfirmClick, this, ID_OldPass_Txt);
+    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& event) {
+        if (changeBtn->IsEnabled())
+            OnChangePassword(event);
+    }, ID_ConfirmPass_Txt);
     Bind(wxEVT_BUTTON, &PasswordDlg::OnApplyBtnClick, this, ID_Apply_Btn);
     Bind(wxEVT_BUTTON, &PasswordDlg::OnOKBtnClick, this, wxID_OK);
     Bind(wxEVT_BUTTON, &PasswordDlg::OnCancelBtnClick, this, wxID_CANCEL);

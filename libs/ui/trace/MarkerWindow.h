@@ -22,6 +22,9 @@ public:
         m_renderer.Draw(dc, size, scale_width, fontScale);
     }
 
+    // A drawing beside the strip: the keyboard passes it by.
+    bool AcceptsFocus() const override { return false; }
+
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);

@@ -19,6 +19,9 @@ public:
         m_renderer.Draw(dc, size, isPrinting, fontScale);
     }
 
+    // A drawing beside the strip: the keyboard passes it by.
+    bool AcceptsFocus() const override { return false; }
+
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);

@@ -159,6 +159,8 @@ void TraceDlg::CreateGUIControls()
         m_scales[i] = new ScaleWindow(this, wxID_ANY, wxDefaultPosition, wxSize(ScaleWindow::MIN_SCALE_WIDTH, 180));
         m_markers[i] = new MarkerWindow(this, m_scales[i], wxID_ANY, wxDefaultPosition, wxSize(580, 35));
         m_traces[i] = new TraceWindow(this, wxID_ANY, wxDefaultPosition, wxSize(580, 190));
+        m_traces[i]->setTabStop(i == 0);
+        m_traces[i]->Bind(wxEVT_KEY_DOWN, &TraceDlg::OnStripKey, this);
         strips->Add(m_markers[i], 0, wxEXPAND);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_scales[i], 0, wxEXPAND);
@@ -176,6 +178,7 @@ void TraceDlg::CreateGUIControls()
     showNonBlankInfo();
     fitToDisplay();
     applySaveState();
+    SetEscapeId(ID_Back_Button);
 }
 
 void TraceDlg::fitToDisplay()
@@ -249,7 +252,9 @@ void TraceDlg::showNonBlankInfo()
     }
     const int index = m_cacheDB.indexOf(p_incident->recName());
     if (index >= 0) {
+        // A saved incident is shown and printed as its record, however it was opened.
         const CacheDBLineEntry& line = m_cacheDB.getDBLines()[static_cast<size_t>(index)];
+        SetTitle(line.getRecType());
         dateInfo->SetLabel(line.getDate());
         patIDValue->ChangeValue(line.getID());
         sNameValue->ChangeValue(line.getSurname());
@@ -311,12 +316,47 @@ void TraceDlg::OnListClick(wxListEvent& event)
     const long row = event.GetIndex();
     if (row < 0 || static_cast<size_t>(row) >= events.size())
         return;
-    const int position = scrollPositionFor(events[static_cast<size_t>(row)].getTime());
-    scrollBar->SetThumbPosition(position);
-    displayFromSec(10 * position);
+    showPosition(scrollPositionFor(events[static_cast<size_t>(row)].getTime()));
 }
 
 void TraceDlg::OnScroll(wxScrollEvent&)
 {
     displayFromSec(10 * scrollBar->GetThumbPosition());
+}
+
+void TraceDlg::showPosition(int position)
+{
+    const int last = std::max(0, scrollBar->GetRange() - scrollBar->GetThumbSize());
+    position = std::clamp(position, 0, last);
+    scrollBar->SetThumbPosition(position);
+    displayFromSec(10 * position);
+}
+
+void TraceDlg::OnStripKey(wxKeyEvent& event)
+{
+    const int position = scrollBar->GetThumbPosition();
+    const int page = scrollBar->GetPageSize();
+    if (event.GetModifiers() != wxMOD_NONE) {
+        event.Skip();
+        return;
+    }
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_LEFT:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_LEFT: showPosition(position - 1); break;
+    case WXK_DOWN:
+    case WXK_RIGHT:
+    case WXK_NUMPAD_DOWN:
+    case WXK_NUMPAD_RIGHT: showPosition(position + 1); break;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP: showPosition(position - page); break;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN: showPosition(position + page); break;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME: showPosition(0); break;
+    case WXK_END:
+    case WXK_NUMPAD_END: showPosition(scrollBar->GetRange()); break;
+    default: event.Skip(); break;
+    }
 }

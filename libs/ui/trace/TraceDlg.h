@@ -7,7 +7,9 @@
 //
 // It reads the filtered ECG from the incident's cache file a strip at a time
 // (EcgCacheReader, strip geometry in TraceStrips.h) and owns the incident.
-// Scroll position p shows strips p, p+1 and p+2.
+// Scroll position p shows strips p, p+1 and p+2. On a focused strip the arrow
+// keys move by a strip, Page Up and Page Down by three, Home and End go to the
+// start and the end; Escape is Back.
 //
 // Its methods live in two files:
 //   TraceDlg.cpp         construction, layout, scrolling, the list and the strips
@@ -23,6 +25,7 @@
 #include <wx/dialog.h>
 
 class wxBitmapButton;
+class wxKeyEvent;
 class wxListEvent;
 class wxListView;
 class wxPrintData;
@@ -114,6 +117,9 @@ private:
     void OnExportClick(wxCommandEvent& event);
     void OnListClick(wxListEvent& event);
     void OnScroll(wxScrollEvent& event);
+    void OnStripKey(wxKeyEvent& event);
+    // Shows the strips from scroll position `position` (kept within the recording).
+    void showPosition(int position);
 
     std::unique_ptr<wxPrintData> g_printData;
     int m_length = 0;

@@ -2,10 +2,13 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/settings.h>
 
 wxBEGIN_EVENT_TABLE(TraceWindow, wxWindow)
     EVT_PAINT(TraceWindow::OnPaint)
     EVT_SIZE(TraceWindow::OnSize)
+    EVT_SET_FOCUS(TraceWindow::OnFocus)
+    EVT_KILL_FOCUS(TraceWindow::OnFocus)
 wxEND_EVENT_TABLE()
 
 TraceWindow::TraceWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
@@ -32,6 +35,18 @@ void TraceWindow::OnPaint(wxPaintEvent&)
     }
     dc.DrawBitmap(m_grid, 0, 0);
     m_renderer.DrawTrace(dc, size, false, 1.0f);
+    if (HasFocus()) {
+        // The keyboard's place: a frame in the theme's selection colour inside the border.
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), FromDIP(2)));
+        dc.DrawRectangle(wxRect(size).Deflate(FromDIP(1)));
+    }
+}
+
+void TraceWindow::OnFocus(wxFocusEvent& event)
+{
+    Refresh();
+    event.Skip();
 }
 
 void TraceWindow::OnSize(wxSizeEvent& event)

@@ -26,15 +26,22 @@ public:
         m_renderer.Draw(dc, size, isPrinting, fontScale);
     }
 
+    // Whether Tab stops at this strip (the dialog stops at its first strip only;
+    // a click focuses any strip).
+    void setTabStop(bool stop) { m_tabStop = stop; }
+    bool AcceptsFocusFromKeyboard() const override { return m_tabStop && wxWindow::AcceptsFocusFromKeyboard(); }
+
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnFocus(wxFocusEvent& event);
 
     TraceRenderer m_renderer;
     // The grid, drawn again only when the size or the screen's scale changes.
     wxBitmap m_grid;
     wxSize m_gridSize;
     double m_gridScale = 0;
+    bool m_tabStop = true;
 
     wxDECLARE_EVENT_TABLE();
 };
