@@ -107,7 +107,9 @@ std::unique_ptr<icu::DateFormat> weekdayDate(const icu::Locale& locale)
 
 void SetLanguage(const wxString& canonicalName)
 {
-    language() = canonicalName.empty() ? wxString("en_GB") : canonicalName;
+    // English without a country is the toolkit's British English: day, month,
+    // year and a 24-hour clock, as the program has always written them.
+    language() = canonicalName.empty() || canonicalName == "en" ? wxString("en_GB") : canonicalName;
 }
 
 const wxString& Language()
