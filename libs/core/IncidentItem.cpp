@@ -27,6 +27,8 @@ void IncidentItem::setEcgEnd(int n)
     // A PAD incident whose signal ends where it starts recorded nothing.
     if (m_isPAD_incident && m_ecgEndSector == m_ecgStartSector)
         m_hasEcg = false;
+    if (n < m_ecgStartSector)
+        m_hasEcg = false;
 }
 
 long long IncidentItem::getEcgSamples() const

@@ -40,7 +40,7 @@ TEST(IncidentItem, SignalEndAndLength)
         // Card: the same sectors; one without signal reads none.
         {Card, 10, 19, 19, 10 * 256, true},
         {Card, 10, 10, 10, 256, true},
-        {Card, 10, 5, 10, 256, true},
+        {Card, 10, 5, 10, 0, false},
         // Neither: as the card.
         {Neither, 10, 19, 19, 10 * 256, true},
     };

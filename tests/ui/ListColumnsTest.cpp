@@ -16,6 +16,7 @@
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 
+#include "ShownTime.h"
 #include "IncidentCacheReader.h"
 #include "IncidentItem.h"
 #include "TestWorkDir.h"
@@ -158,13 +159,13 @@ TEST_P(ListColumns, SavedRecordsListShowsEveryTextWhole)
     wxListView* saved = list(Frame::ID_Open_Incident_List);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->GetColumnCount(), 4);
-    // Records of the default type, with the event date as the save workflow
-    // writes it: the date, the time of day and the zone's name.
+    // Records of the default type, with the event date as the list shows it:
+    // the date, the time of day and the zone's name.
     for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
         const wxDateTime when(28, wxDateTime::Month(month), 2024, 22, 58, 58);
         long row = saved->InsertItem(month, IncidentCacheReader::defaultTypeName() + wxString::Format("%04d", 10 + month));
         saved->SetItem(row, 1, "12345");
-        saved->SetItem(row, 2, when.Format("%d %b %Y ") + when.Format("%X") + when.Format(" %Z"));
+        saved->SetItem(row, 2, ShownTime::DateTimeZone(when));
         saved->SetItem(row, 3, "Anna Muster");
     }
     frame->switchToPane(Frame::openManagedEvents);

@@ -138,8 +138,7 @@ TEST_F(TraceView, OpensTheIncident)
             events.Add(e.getShortDescription());
         EXPECT_NE(events.Index("SHOCK #1 (150J)"), wxNOT_FOUND) << wxJoin(events, ',');
         EXPECT_NE(events.Index("SHOCK #2 (200J)"), wxNOT_FOUND) << wxJoin(events, ',');
-        EXPECT_EQ(dlg->printLine().getDate(), wxDateTime(item(0).getIncTime()).MakeFromUTC().Format("%d %b %Y ") +
-                                                  wxDateTime(item(0).getIncTime()).MakeFromUTC().Format("%X %Z"));
+        EXPECT_EQ(dlg->printLine().getDate(), ShownTime::DateTimeZone(item(0).getIncTime()));
         EXPECT_EQ(dlg->getBatSerNo(), item(0).getBatSerNo());
         // Not saved yet: Save is offered.
         EXPECT_TRUE(dlg->isSaveEnabled());
