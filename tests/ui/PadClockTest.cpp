@@ -244,7 +244,7 @@ TEST_F(PadClock, FirstFailedReadClosesOnce)
     pad->device().holdClock(true);
     pad->device().setClockUtc({2030, 7, 14, 10, 0, 0});
     ScopedTimeZone zone("UTC0");
-    ClockDialogDriver again([](TimeDlg* dlg) { return field(dlg, TimeDlg::ID_BATTERYDATETXT) == "Sun 14-Jul-30"; },
+    ClockDialogDriver again([](TimeDlg* dlg) { return field(dlg, TimeDlg::ID_BATTERYDATETXT) == "Sun, 14 Jul 2030"; },
                             [](TimeDlg* dlg) { clickIn(dlg, TimeDlg::ID_close_btn); });
     openClock(frame);
     EXPECT_EQ(again.opened, 1);
