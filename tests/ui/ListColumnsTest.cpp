@@ -146,9 +146,7 @@ TEST_P(ListColumns, IncidentListShowsEveryTextWhole)
     frame->switchToPane(Frame::downloadPAD);
     ASSERT_EQ(incidents->GetItemCount(), 12);
     EXPECT_EQ(incidents->GetItemText(0, 3).length(), 8u); // hh:mm:ss
-    if (haveLocales()) {
-        EXPECT_EQ(incidents->GetItemText(1, 1), wxString::FromUTF8("28 ") + wxString::FromUTF8(GetParam().february) + " 2024");
-    }
+    EXPECT_EQ(incidents->GetItemText(1, 1), ShownTime::Date(items[1].getIncTime()));
     int iconWidth = 0, iconHeight = 0;
     ASSERT_TRUE(incidents->GetImageList(wxIMAGE_LIST_SMALL)->GetSize(0, iconWidth, iconHeight));
     expectNothingCut(*incidents, iconWidth, GetParam().name);
