@@ -24,22 +24,21 @@ void IncidentItem::setEcgEnd(int n)
 {
     m_hasEcg = true;
     m_ecgEndSector = n < m_ecgStartSector ? m_ecgStartSector : n;
-    // Sector numbers come from the device; the span is computed wide so that
-    // no pair of them overflows.
-    const long long span = static_cast<long long>(m_ecgEndSector) - m_ecgStartSector;
-    long long length;
-    if (m_isPAD_incident) {
-        length = (span * 3) / 2;
-        if (m_ecgEndSector == m_ecgStartSector)
-            m_hasEcg = false;
-    } else if (m_isPDU_incident) {
-        length = ((span + 1) * 3) / 2 - 1;
-    } else {
-        length = (span + 1) * 3;
-    }
-    m_Length = length > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(length);
+    // A PAD incident whose signal ends where it starts recorded nothing.
+    if (m_isPAD_incident && m_ecgEndSector == m_ecgStartSector)
+        m_hasEcg = false;
     if (n < m_ecgStartSector)
         m_hasEcg = false;
+}
+
+long long IncidentItem::getEcgSamples() const
+{
+    // The PAD extractor reads the first signal sector even of an incident
+    // marked without ECG; the card extractor reads none then.
+    if (m_ecgStartSector < 0 || !(m_hasEcg || m_isPAD_incident) || m_ecgEndSector < m_ecgStartSector)
+        return 0;
+    // Sector numbers come from the device: computed wide, no pair overflows.
+    return (static_cast<long long>(m_ecgEndSector) - m_ecgStartSector + 1) * 256;
 }
 
 void IncidentItem::setSpkEnd(int n)
@@ -66,11 +65,6 @@ void IncidentItem::setPDUIncident(const bool& v)
     m_isPDU_incident = v;
     if (v)
         m_isIcg = true;
-}
-
-wxDateTime IncidentItem::getLength() const
-{
-    return wxDateTime::Today() + wxTimeSpan::Seconds(m_Length);
 }
 
 wxString IncidentItem::getSerNumDateTimeRecordName() const

@@ -31,7 +31,10 @@ public:
     bool hasEcg() const { return m_hasEcg; }
     bool isPADIncident() const { return m_isPAD_incident; }
     bool isPDUIncident() const { return m_isPDU_incident; }
-    int getLengthSeconds() const { return m_Length; }
+    // The ECG samples the incident's signal sectors hold (256 per 512-byte
+    // sector of ECG and ICG pairs), as the extractors read them: the length
+    // shown as the incident's duration.
+    long long getEcgSamples() const;
 
     void setEcg(int ecgStartSector) { m_ecgStartSector = ecgStartSector; }
     void setIncTime(const wxDateTime& time) { m_IncTime = time; }
@@ -40,14 +43,11 @@ public:
     void setAutoStart(const bool& autoStart) { m_IsAutoStart = autoStart; }
     void setAutoStartPass(const bool& pass) { m_AutoStartPass = pass; }
     void setEvtEnd(int n);
-    // Also computes the length in seconds.
     void setEcgEnd(int n);
     void setSpkEnd(int n);
     void setPADIncident(const bool& v);
     void setPDUIncident(const bool& v);
 
-    // Today at 00:00:00 plus the length, for showing it as hours, minutes and seconds.
-    wxDateTime getLength() const;
     // "PAD" or "PDU", the serial number and the start time's UTC fields (the
     // device clock's fields as stored) as %d%m%y%H%M%S, e.g. PAD12345678120315093005.
     wxString getSerNumDateTimeRecordName() const;
@@ -62,7 +62,6 @@ private:
     int m_ecgEndSector = 0;
     int m_evtEndSector = 0;
     int m_spkEndSector = 0;
-    int m_Length = 0;
     bool m_IsAutoStart = false;
     bool m_AutoStartPass = false;
     bool m_hasEvt = false;

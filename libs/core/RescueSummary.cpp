@@ -76,7 +76,8 @@ RescueSummary::RescueSummary(const ArrayOfVeyEvents& events, int signalSamples)
             known.push_back(&e);
     std::stable_sort(known.begin(), known.end(),
                      [](const VeyEvent* a, const VeyEvent* b) { return a->getTime() < b->getTime(); });
-    m_duration = std::max(0, signalSamples);
+    m_signal = std::max(0, signalSamples);
+    m_duration = m_signal;
     if (!known.empty())
         m_duration = std::max(m_duration, known.back()->getTime());
     walk(known);

@@ -70,7 +70,11 @@ public:
 
     // Invalid when the start-up block is missing or names no date.
     const wxDateTime& start() const { return m_start; }
+    // From power-on to the end of the recording (below), the span the
+    // shares and pauses are taken over.
     int durationSamples() const { return m_duration; }
+    // The ECG recording's samples: the length shown as the incident's duration.
+    int signalSamples() const { return m_signal; }
     // -1 when the pads were never attached.
     int padsOnSample() const { return m_padsOn; }
     int analyses() const { return m_analyses; }
@@ -93,6 +97,7 @@ private:
 
     wxDateTime m_start;
     int m_duration = 0;
+    int m_signal = 0;
     int m_padsOn = -1;
     int m_analyses = 0;
     int m_advised = 0;

@@ -3,21 +3,23 @@
 #include <cmath>
 
 namespace {
-// Seconds beyond this would not fit the hour count into an int.
-constexpr float MaxSeconds = 2.0e9f;
+// Milliseconds beyond this would not fit the hour count into an int.
+constexpr double MaxMilliseconds = 2.0e12;
 } // namespace
 
 wxString TimeFormatter::formatTime(int samples, double sampleRate, bool withMilliseconds)
 {
-    float t = static_cast<float>(samples / sampleRate);
-    if (!std::isfinite(t) || std::fabs(t) > MaxSeconds)
-        t = 0.0f;
-    const int h = static_cast<int>(t / 3600.0f);
-    const int m = static_cast<int>(t / 60.0f - 60.0f * h);
-    const int s = static_cast<int>(t - 3600.0f * h - 60.0f * m);
-    const int ms = static_cast<int>((t - static_cast<float>(static_cast<int>(t))) * 1000.0f);
-    wxString text = wxString::Format("%02d : %02d : %02d", h, m, s);
+    // To the nearest millisecond, or to the nearest second without them: the
+    // rule of the exports' seconds (2560 samples are 15.001 s in both).
+    const double ms = std::round(samples * 1000.0 / sampleRate);
+    long long total = std::isfinite(ms) && std::fabs(ms) <= MaxMilliseconds ? static_cast<long long>(ms) : 0;
+    if (!withMilliseconds)
+        total = (total >= 0 ? total + 500 : total - 500) / 1000 * 1000;
+    const bool negative = total < 0;
+    const long long a = negative ? -total : total;
+    const long long s = a / 1000;
+    wxString text = wxString::Format("%s%02lld : %02lld : %02lld", negative ? "-" : "", s / 3600, (s / 60) % 60, s % 60);
     if (withMilliseconds)
-        text += wxString::Format(".%03d", ms);
+        text += wxString::Format(".%03lld", a % 1000);
     return text;
 }

@@ -10,6 +10,7 @@
 #include "InstallLayout.h"
 #include "LanguageChoice.h"
 #include "Prefs.h"
+#include "ShownTime.h"
 #include "StockButtonLabels.h"
 #include "wxCordaMainFrm.h"
 
@@ -55,6 +56,11 @@ wxString wxCordaMainFrmApp::setUpLanguage(wxLocale& locale)
         locale.AddCatalog("wxstd");
         locale.AddCatalog(kCatalogue);
     }
+    // Dates, times and numbers in the chosen language, also where the system
+    // lacks its locale.
+    const wxLanguageInfo* info = wxLocale::GetLanguageInfo(
+        language == wxLANGUAGE_DEFAULT ? wxLocale::GetSystemLanguage() : language);
+    ShownTime::SetLanguage(!forced.empty() ? forced : info ? info->CanonicalName : wxString());
     // Yes, No, OK and Cancel in the chosen language, also where the system
     // lacks its locale (GTK would label them for the system's locale).
     StockButtonLabels::followProgramLanguage();

@@ -27,6 +27,7 @@
 #include "PasswordProtectionDlg.h"
 #include "STDCordaDialog.h"
 #include "TraceDlg.h"
+#include "ShownTime.h"
 #include "UserFiles.h"
 #include "art/CordaArtProvider.h"
 
@@ -36,19 +37,11 @@ enum ListIcon { ICON_BLANK = 0, ICON_TICK = 1, ICON_CROSS = 2, ICON_CLOCK = 3, I
 
 const char* const kPadBinFolder = "PAD BIN";
 
-// The incident's start, to be shown in local time (daylight saving included).
-// The item holds the instant itself, built from the device clock's UTC
-// fields, so formatting it in the local zone needs no further conversion.
-wxDateTime localStart(const IncidentItem& item)
+// The incident's start as a record's date text is stored: the local date,
+// the system locale's time of day and the zone. What is shown is ShownTime's.
+wxString storedDateText(const wxDateTime& start)
 {
-    return item.getIncTime();
-}
-
-wxString formatDuration(int seconds)
-{
-    if (seconds < 0)
-        seconds = 0;
-    return wxString::Format("%02d:%02d:%02d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+    return start.IsValid() ? start.Format("%d %b %Y ") + start.Format("%X") + start.Format(" %Z") : wxString();
 }
 
 bool isSaved(const IncidentCacheReader* cache, const wxString& recordName)
@@ -127,11 +120,11 @@ void wxCordaMainFrm::updateIncidentList(const std::vector<IncidentItem>& items)
     mp_incidentList->DeleteAllItems();
     for (size_t i = 0; i < items.size(); ++i) {
         const IncidentItem& item = items[i];
-        wxDateTime start = localStart(item);
+        const wxDateTime& start = item.getIncTime();
         long row = mp_incidentList->InsertItem(long(i), wxString::Format("%d", int(i) + 1), ICON_BLANK);
-        mp_incidentList->SetItem(row, 1, start.IsValid() ? start.Format("%d %b %Y") : wxString());
-        mp_incidentList->SetItem(row, 2, start.IsValid() ? start.Format("%X") : wxString());
-        mp_incidentList->SetItem(row, 3, formatDuration(item.getLengthSeconds()));
+        mp_incidentList->SetItem(row, 1, ShownTime::Date(start));
+        mp_incidentList->SetItem(row, 2, ShownTime::TimeOfDay(start));
+        mp_incidentList->SetItem(row, 3, ShownTime::Duration(item.getEcgSamples()));
         if (isSaved(mp_cacheDB.get(), item.getSerNumDateTimeRecordName())) {
             mp_incidentList->SetItemImage(row, ICON_TICK);
             mp_incidentList->SetItemTextColour(row, m_DARK_GREEN);
@@ -183,9 +176,7 @@ void wxCordaMainFrm::retrieveAndView(int index)
     if (card)
         incident->convertAudioData();
 
-    const wxDateTime start = localStart(item);
-    const wxString dateText = start.IsValid() ? start.Format("%d %b %Y ") + start.Format("%X") + start.Format(" %Z")
-                                              : wxString();
+    const wxString dateText = storedDateText(item.getIncTime());
     {
         TraceDlg dialog(std::move(incident), *mp_cacheDB, this, dateText, wxID_ANY, _("*Untitled"));
         dialog.SetIcons(CordaArt::GetIconBundle("sample"));

@@ -18,6 +18,7 @@
 #include "CordaMessageBox.h"
 #include "FSTCanvas.h"
 #include "IncidentCacheReader.h"
+#include "ShownTime.h"
 #include "ListColumns.h"
 #include "MyStaticBitmap.h"
 
@@ -38,21 +39,21 @@ wxSize naturalSize(const char* name, const wxSize& fallback)
 // widest digits.
 struct ColumnSamples {
     std::vector<wxString> numbers{"888"};
-    std::vector<wxString> dates;     // the incident list's "%d %b %Y"
-    std::vector<wxString> times;     // "%X"
+    std::vector<wxString> dates;     // the incident list's date (ShownTime)
+    std::vector<wxString> times;     // its time of day
     std::vector<wxString> durations{"00:00:00", "88:58:58"};
-    std::vector<wxString> dateTexts; // a saved record's event date: "%d %b %Y ", "%X", " %Z"
+    std::vector<wxString> dateTexts; // a saved record's event date: date, time and zone
     std::vector<wxString> recordNames{IncidentCacheReader::defaultTypeName() + "8888"};
 
     ColumnSamples()
     {
         for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
             const wxDateTime day(28, wxDateTime::Month(month), 2024, 22, 58, 58);
-            dates.push_back(day.Format("%d %b %Y"));
-            dateTexts.push_back(day.Format("%d %b %Y ") + day.Format("%X") + day.Format(" %Z"));
+            dates.push_back(ShownTime::Date(day));
+            dateTexts.push_back(ShownTime::DateTimeZone(day));
         }
         for (int hour : {0, 10, 12, 22})
-            times.push_back(wxDateTime(28, wxDateTime::Sep, 2024, hour, 58, 58).Format("%X"));
+            times.push_back(ShownTime::TimeOfDay(wxDateTime(28, wxDateTime::Sep, 2024, hour, 58, 58)));
     }
 };
 

@@ -18,6 +18,7 @@
 #include "PasswordProtectionDlg.h"
 #include "RecordCacheAccess.h"
 #include "RecordStore.h"
+#include "ShownTime.h"
 #include "TraceDlg.h"
 
 namespace {
@@ -46,7 +47,11 @@ void wxCordaMainFrm::fillOpenSavedList()
         const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
         for (size_t i = 0; i < lines.size(); ++i) {
             const CacheDBLineEntry& line = lines[i];
-            const wxString texts[] = {line.getRecType(), line.getID(), line.getDate(),
+            // The stored date text was written in the saving machine's zone
+            // and locale: the start the record's name gives is shown instead.
+            const wxDateTime start = ShownTime::RecordStart(line.getName());
+            const wxString texts[] = {line.getRecType(), line.getID(),
+                                      start.IsValid() ? ShownTime::DateTimeZone(start) : line.getDate(),
                                       line.getForename() + " " + line.getSurname()};
             const long row = mp_openSavedList->InsertItem(long(i), texts[0]);
             for (int column = 0; column < columns && column < 4; ++column) {

@@ -26,21 +26,23 @@ TEST(IncidentItem, SignalEndAndLength)
     struct Case {
         Kind kind;
         int start, end;
-        int expectEnd, length;
+        int expectEnd;
+        long long samples; // 256 per sector read, as the extractors read them
         bool hasEcg;
     };
     const Case cases[] = {
-        // PAD: (end - start) * 3 / 2 seconds; an empty or backward range has no signal.
-        {Pad, 128, 130, 130, 3, true},
-        {Pad, 128, 128, 128, 0, false},
-        {Pad, 128, 100, 128, 0, false},
-        {Pad, 128, 2047, 2047, 2878, true},
-        // Card: (end - start + 1) * 3 / 2 - 1.
-        {Card, 10, 19, 19, 14, true},
-        {Card, 10, 10, 10, 0, true},
+        // PAD: the sectors from start to end; an empty or backward range has
+        // no signal, but the extractor still reads its first sector.
+        {Pad, 128, 130, 130, 3 * 256, true},
+        {Pad, 128, 128, 128, 256, false},
+        {Pad, 128, 100, 128, 256, false},
+        {Pad, 128, 2047, 2047, 1920 * 256, true},
+        // Card: the same sectors; one without signal reads none.
+        {Card, 10, 19, 19, 10 * 256, true},
+        {Card, 10, 10, 10, 256, true},
         {Card, 10, 5, 10, 0, false},
-        // Neither: (end - start + 1) * 3.
-        {Neither, 10, 19, 19, 30, true},
+        // Neither: as the card.
+        {Neither, 10, 19, 19, 10 * 256, true},
     };
     for (const Case& c : cases) {
         IncidentItem item(0, c.start, c.kind == Pad ? -1 : 0);
@@ -48,13 +50,17 @@ TEST(IncidentItem, SignalEndAndLength)
             item.setPDUIncident(true);
         item.setEcgEnd(c.end);
         EXPECT_EQ(item.getEcgEndSector(), c.expectEnd) << c.start << "-" << c.end;
-        EXPECT_EQ(item.getLengthSeconds(), c.length) << c.start << "-" << c.end;
+        EXPECT_EQ(item.getEcgSamples(), c.samples) << c.start << "-" << c.end;
         EXPECT_EQ(item.hasEcg(), c.hasEcg) << c.start << "-" << c.end;
     }
     // Device sector numbers far apart do not overflow the length.
-    IncidentItem wide(0, -2000000000, -1);
+    IncidentItem wide(0, 0, -1);
     wide.setEcgEnd(2000000000);
-    EXPECT_GT(wide.getLengthSeconds(), 0);
+    EXPECT_EQ(wide.getEcgSamples(), 2000000001LL * 256);
+    // A card incident whose signal end was never read has none.
+    IncidentItem card(0, 10, 0);
+    card.setPDUIncident(true);
+    EXPECT_EQ(card.getEcgSamples(), 0);
 }
 
 TEST(IncidentItem, EventAndSpeechEnds)
@@ -137,11 +143,4 @@ TEST(IncidentItem, RecordNameKeepsTheUtcFields)
     EXPECT_FALSE(UtcTime::FromFields(2024, 13, 1, 0, 0, 0).IsValid());
     EXPECT_FALSE(UtcTime::FromFields(2024, 1, 1, 24, 0, 0).IsValid());
     EXPECT_TRUE(UtcTime::FromFields(2024, 2, 29, 23, 59, 59).IsValid());
-}
-
-TEST(IncidentItem, LengthAsTimeOfDay)
-{
-    IncidentItem item(0, 128, -1);
-    item.setEcgEnd(128 + 2 * 2450); // 7350 s = 2 h 2 min 30 s
-    EXPECT_EQ(item.getLength().Format("%H:%M:%S"), "02:02:30");
 }

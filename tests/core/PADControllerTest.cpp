@@ -275,7 +275,7 @@ TEST_F(PADControllerImage, SignalAndEventRanges)
         EXPECT_EQ(items[i].getEcgSector(), expect[i].ecgStart) << i;
         EXPECT_EQ(items[i].getEcgEndSector(), expect[i].ecgEnd) << i;
     }
-    EXPECT_EQ(items[0].getLengthSeconds(), (299 - 128) * 3 / 2);
+    EXPECT_EQ(items[0].getEcgSamples(), (299 - 128 + 1) * 256);
 
     // The event end of the last incident stops at the last event sector.
     Builder last;

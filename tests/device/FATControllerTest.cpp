@@ -282,7 +282,7 @@ TEST_F(FATControllerCard, ShortConfigLeavesTheLastIncidentOpenAndTheSerialUnknow
     ASSERT_EQ(fc->fillCRIncidentList(make(o)), 0);
     EXPECT_TRUE(fc->getList()[0].hasEcg());
     EXPECT_FALSE(fc->getList()[1].hasEcg());
-    EXPECT_EQ(fc->getList()[1].getLengthSeconds(), 0);
+    EXPECT_EQ(fc->getList()[1].getEcgSamples(), 0);
 }
 
 TEST_F(FATControllerCard, HostileTableValues)

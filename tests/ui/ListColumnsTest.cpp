@@ -16,6 +16,7 @@
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 
+#include "ShownTime.h"
 #include "IncidentCacheReader.h"
 #include "IncidentItem.h"
 #include "TestWorkDir.h"
@@ -145,9 +146,7 @@ TEST_P(ListColumns, IncidentListShowsEveryTextWhole)
     frame->switchToPane(Frame::downloadPAD);
     ASSERT_EQ(incidents->GetItemCount(), 12);
     EXPECT_EQ(incidents->GetItemText(0, 3).length(), 8u); // hh:mm:ss
-    if (haveLocales()) {
-        EXPECT_EQ(incidents->GetItemText(1, 1), wxString::FromUTF8("28 ") + wxString::FromUTF8(GetParam().february) + " 2024");
-    }
+    EXPECT_EQ(incidents->GetItemText(1, 1), ShownTime::Date(items[1].getIncTime()));
     int iconWidth = 0, iconHeight = 0;
     ASSERT_TRUE(incidents->GetImageList(wxIMAGE_LIST_SMALL)->GetSize(0, iconWidth, iconHeight));
     expectNothingCut(*incidents, iconWidth, GetParam().name);
@@ -158,13 +157,13 @@ TEST_P(ListColumns, SavedRecordsListShowsEveryTextWhole)
     wxListView* saved = list(Frame::ID_Open_Incident_List);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->GetColumnCount(), 4);
-    // Records of the default type, with the event date as the save workflow
-    // writes it: the date, the time of day and the zone's name.
+    // Records of the default type, with the event date as the list shows it:
+    // the date, the time of day and the zone's name.
     for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
         const wxDateTime when(28, wxDateTime::Month(month), 2024, 22, 58, 58);
         long row = saved->InsertItem(month, IncidentCacheReader::defaultTypeName() + wxString::Format("%04d", 10 + month));
         saved->SetItem(row, 1, "12345");
-        saved->SetItem(row, 2, when.Format("%d %b %Y ") + when.Format("%X") + when.Format(" %Z"));
+        saved->SetItem(row, 2, ShownTime::DateTimeZone(when));
         saved->SetItem(row, 3, "Anna Muster");
     }
     frame->switchToPane(Frame::openManagedEvents);

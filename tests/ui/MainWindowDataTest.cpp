@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "ShownTime.h"
 #include "../core/PadImageBuilder.h"
 #include "IncidentCacheReader.h"
 #include "MessageBoxTesting.h"
@@ -135,11 +136,11 @@ TEST_F(MainWindowData, ListShowsLocalTimesOfUtcStarts)
     wxListView* list = frame->getIncidentList();
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        // The expected texts, in the locale's formats, from the local fields.
+        // The expected texts, in the chosen language's formats, from the local fields.
         const wxDateTime local(static_cast<wxDateTime::wxDateTime_t>(c.localDay),
                                static_cast<wxDateTime::Month>(c.localMonth - 1), 2024,
                                static_cast<wxDateTime::wxDateTime_t>(c.localHour), 30, 0);
-        EXPECT_EQ(list->GetItemText(static_cast<long>(i), 1), local.Format("%d %b %Y")) << i;
-        EXPECT_EQ(list->GetItemText(static_cast<long>(i), 2), local.Format("%X")) << i;
+        EXPECT_EQ(list->GetItemText(static_cast<long>(i), 1), ShownTime::Date(local)) << i;
+        EXPECT_EQ(list->GetItemText(static_cast<long>(i), 2), ShownTime::TimeOfDay(local)) << i;
     }
 }

@@ -129,16 +129,16 @@ TEST_F(PadClock, ShowsBothClocksAndSynchronizesTheUtcClock)
         PadDateTime syncedUtc;
     } cases[] = {
         // Central Europe in winter (UTC+1): the example date of the format.
-        {ScopedTimeZone::Berlin, {2013, 3, 5, 11, 22, 33}, "Tue 05-Mar-13", "12:22:33",
-         {2013, 3, 5, 9, 0, 7}, "Tue 05-Mar-13", "09:00:07", {2013, 3, 5, 8, 0, 7}},
+        {ScopedTimeZone::Berlin, {2013, 3, 5, 11, 22, 33}, "Tue, 5 Mar 2013", "12:22:33",
+         {2013, 3, 5, 9, 0, 7}, "Tue, 5 Mar 2013", "09:00:07", {2013, 3, 5, 8, 0, 7}},
         // Summer time (UTC+2): the PAD's evening is the next local day; the
         // computer's time is just after the change to summer time.
-        {ScopedTimeZone::Berlin, {2024, 6, 30, 22, 30, 0}, "Mon 01-Jul-24", "00:30:00",
-         {2024, 3, 31, 3, 30, 0}, "Sun 31-Mar-24", "03:30:00", {2024, 3, 31, 1, 30, 0}},
+        {ScopedTimeZone::Berlin, {2024, 6, 30, 22, 30, 0}, "Mon, 1 Jul 2024", "00:30:00",
+         {2024, 3, 31, 3, 30, 0}, "Sun, 31 Mar 2024", "03:30:00", {2024, 3, 31, 1, 30, 0}},
         // India, no daylight saving, half an hour off: the PAD's last day of
         // 2099 is already 2100 here; a leap day's early morning is the day before in UTC.
-        {"IST-5:30", {2099, 12, 31, 20, 0, 0}, "Fri 01-Jan-00", "01:30:00",
-         {2024, 2, 29, 5, 15, 59}, "Thu 29-Feb-24", "05:15:59", {2024, 2, 28, 23, 45, 59}},
+        {"IST-5:30", {2099, 12, 31, 20, 0, 0}, "Fri, 1 Jan 2100", "01:30:00",
+         {2024, 2, 29, 5, 15, 59}, "Thu, 29 Feb 2024", "05:15:59", {2024, 2, 28, 23, 45, 59}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tz) + " " + c.localDate);
@@ -244,7 +244,7 @@ TEST_F(PadClock, FirstFailedReadClosesOnce)
     pad->device().holdClock(true);
     pad->device().setClockUtc({2030, 7, 14, 10, 0, 0});
     ScopedTimeZone zone("UTC0");
-    ClockDialogDriver again([](TimeDlg* dlg) { return field(dlg, TimeDlg::ID_BATTERYDATETXT) == "Sun 14-Jul-30"; },
+    ClockDialogDriver again([](TimeDlg* dlg) { return field(dlg, TimeDlg::ID_BATTERYDATETXT) == "Sun, 14 Jul 2030"; },
                             [](TimeDlg* dlg) { clickIn(dlg, TimeDlg::ID_close_btn); });
     openClock(frame);
     EXPECT_EQ(again.opened, 1);

@@ -8,6 +8,7 @@
 #include <wx/zipstrm.h>
 
 #include "Incident.h"
+#include "ShownTime.h"
 #include "KVLPAD.h"
 #include "PADController.h"
 #include "PadWindowFixture.h"
@@ -77,11 +78,10 @@ TEST_F(PadWorkflow, PadDataListsIncidents)
 
     wxDateTime first = (*items)[0].getIncTime();
     EXPECT_EQ(list->GetItemText(0, 0), "1");
-    EXPECT_EQ(list->GetItemText(0, 1), first.Format("%d %b %Y"));
-    EXPECT_EQ(list->GetItemText(0, 2), first.Format("%X"));
-    const int length = (*items)[0].getLengthSeconds();
-    EXPECT_GT(length, 180);
-    EXPECT_EQ(list->GetItemText(0, 3), wxString::Format("00:%02d:%02d", length / 60, length % 60));
+    EXPECT_EQ(list->GetItemText(0, 1), ShownTime::Date(first));
+    EXPECT_EQ(list->GetItemText(0, 2), ShownTime::TimeOfDay(first));
+    EXPECT_GT((*items)[0].getEcgSamples(), 180 * 170);
+    EXPECT_EQ(list->GetItemText(0, 3), ShownTime::Duration((*items)[0].getEcgSamples()));
     // Rescues: blank; automatic starts: clock when passed, clock-fail when failed.
     EXPECT_EQ(rowImage(0), 0);
     EXPECT_EQ(rowImage(1), 0);

@@ -378,7 +378,7 @@ TEST(TraceDialogLanguage, DescriptionsUnchanged)
     TraceDlg dlg(std::move(incident), cache, nullptr, "date");
     auto* list = dynamic_cast<wxListView*>(dlg.FindWindow(TraceDlg::ID_List_Ctrl));
     ASSERT_EQ(list->GetItemCount(), 1);
-    EXPECT_EQ(list->GetItemText(0), wxString::FromUTF8("(00 : 00 : 00.058)  Électrodes posées"));
+    EXPECT_EQ(list->GetItemText(0), wxString::FromUTF8("(00 : 00 : 00.059)  Électrodes posées"));
     EXPECT_EQ(dlg.getMarkerWindow(0)->renderer().events()[0].getShortDescription(),
               wxString::FromUTF8("Électrodes posées"));
 }

@@ -169,7 +169,7 @@ TEST_F(PrintoutPages, HeaderFooterAndTitle)
         {-offset + 0, "Rescue summary"},
         {-offset + 1, "Derived from the device's events; not part of the record"},
         {-offset + 2, "Start time : Unknown"},
-        {-offset + 3, "Duration : 00:00:01"},
+        {-offset + 3, "Duration of the ECG recording : 00:00:01"},
         {-offset + 8, "CPR periods : 00:00:01 to 00:00:01"},
         {0, "Record : *Untitled"},
         {5, "Event Date and Time : 12 Mar 2024 09:30:00 UTC"},

@@ -26,6 +26,8 @@
 #include "PadLinkFixture.h"
 #include "PrefsDialogTesting.h"
 #include "RescueSummaryPane.h"
+#include "ScopedTimeZone.h"
+#include "ShownTime.h"
 #include "SaveDlg.h"
 #include "TraceDlg.h"
 #include "TraceStrips.h"
@@ -136,8 +138,7 @@ TEST_F(TraceView, OpensTheIncident)
             events.Add(e.getShortDescription());
         EXPECT_NE(events.Index("SHOCK #1 (150J)"), wxNOT_FOUND) << wxJoin(events, ',');
         EXPECT_NE(events.Index("SHOCK #2 (200J)"), wxNOT_FOUND) << wxJoin(events, ',');
-        EXPECT_EQ(dlg->printLine().getDate(), wxDateTime(item(0).getIncTime()).MakeFromUTC().Format("%d %b %Y ") +
-                                                  wxDateTime(item(0).getIncTime()).MakeFromUTC().Format("%X %Z"));
+        EXPECT_EQ(dlg->printLine().getDate(), ShownTime::DateTimeZone(item(0).getIncTime()));
         EXPECT_EQ(dlg->getBatSerNo(), item(0).getBatSerNo());
         // Not saved yet: Save is offered.
         EXPECT_TRUE(dlg->isSaveEnabled());
@@ -204,7 +205,7 @@ TEST_F(TraceView, RescueSummaryPanel)
             wxString value;
         } rows[] = {
             {"Start time", dlg->printLine().getDate()},
-            {"Duration", "00:03:06"},
+            {"Duration of the ECG recording", "00:03:06"},
             {"Power on to pads attached", "00:00:20"},
             {"Rhythm analyses", "3 (shock advised: 2)"},
             {"Power on to first shock", "00:00:40"},
@@ -222,6 +223,33 @@ TEST_F(TraceView, RescueSummaryPanel)
         EXPECT_GE(pane->GetSize().y, pane->GetBestSize().y);
         EXPECT_LE(pane->GetRect().GetBottom(), dlg->getMarkerWindow(0)->GetRect().GetTop());
         EXPECT_GT(dlg->getTraceWindow(2)->GetSize().y, 50);
+        return wxID_CANCEL;
+    });
+}
+
+// One incident's start and length read alike in the list, the dialog's header
+// and the rescue summary: the local time of the instant (here in Berlin), its
+// zone where a zone is shown, and the ECG recording's length.
+TEST_F(TraceView, OneTimeEverywhere)
+{
+    ScopedTimeZone berlin(ScopedTimeZone::Berlin);
+    frame->updateIncidentList(frame->getPadController()->getList());
+    wxListView* list = frame->getIncidentList();
+    const wxDateTime start = frame->getPadController()->getList()[0].getIncTime();
+    ASSERT_TRUE(start.IsValid());
+    const wxString date = list->GetItemText(0, 1), time = list->GetItemText(0, 2);
+    EXPECT_EQ(date, ShownTime::Date(start));
+    EXPECT_EQ(time, ShownTime::TimeOfDay(start));
+    const wxString duration = list->GetItemText(0, 3);
+    view(0, [&](TraceDlg* dlg) {
+        const wxString header = dlg->printLine().getDate();
+        EXPECT_EQ(header, date + " " + time + " " + ShownTime::Zone(start));
+        RescueSummaryPane* pane = dlg->getSummaryPane();
+        EXPECT_TRUE(pane != nullptr);
+        if (pane) {
+            EXPECT_EQ(pane->shownValue(0), header);
+            EXPECT_EQ(pane->shownValue(1), duration);
+        }
         return wxID_CANCEL;
     });
 }

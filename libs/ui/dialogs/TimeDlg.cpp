@@ -3,6 +3,7 @@
 #include "CordaMessageBox.h"
 #include "KVLPAD.h"
 #include "NS_Prompts.h"
+#include "ShownTime.h"
 #include "art/CordaArtProvider.h"
 
 #include <algorithm>
@@ -111,12 +112,12 @@ void TimeDlg::CreateGUIControls()
 
 wxString TimeDlg::FormatDate(const wxDateTime& t)
 {
-    return t.Format("%a %d-%b-%y");
+    return ShownTime::DayAndDate(t);
 }
 
 wxString TimeDlg::FormatTime(const wxDateTime& t)
 {
-    return t.Format("%X");
+    return ShownTime::TimeOfDay(t);
 }
 
 void TimeDlg::tick()

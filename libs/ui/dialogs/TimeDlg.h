@@ -57,8 +57,8 @@ public:
     // the message has been shown and there is nothing to show.
     int ShowModal() override;
 
-    // The display formats: date "%a %d-%b-%y" (Tue 05-Mar-13), time in the
-    // locale's standard format.
+    // The display formats, local time in the chosen language (ShownTime):
+    // the date with its day of the week ("Tue, 5 Mar 2013"), the time of day.
     static wxString FormatDate(const wxDateTime& t);
     static wxString FormatTime(const wxDateTime& t);
 

@@ -1,6 +1,6 @@
 #include "RescueSummaryText.h"
 
-#include "TraceStrips.h"
+#include "ShownTime.h"
 
 #include <cmath>
 
@@ -14,14 +14,14 @@ wxString elapsed(int samples)
 {
     // To the nearest second: a shock the device logged at 40 s is stamped
     // 6826 samples, 39.998 s (the event list gives the exact times).
-    return TraceStrips::elapsedLabel(static_cast<int>(std::lround(RescueSummary::seconds(samples))));
+    return ShownTime::Duration(samples);
 }
 
 wxString startText(const wxDateTime& start)
 {
     if (!start.IsValid())
         return _("Unknown");
-    return start.Format("%d %b %Y ") + start.Format("%X") + start.Format(" %Z");
+    return ShownTime::DateTimeZone(start);
 }
 
 wxString energyText(int joules)
@@ -50,7 +50,8 @@ std::vector<Row> rows(const RescueSummary& s)
     };
 
     add(_("Start time"), startText(s.start()));
-    add(_("Duration"), elapsed(s.durationSamples()));
+    // The incident lists give the same figure: the ECG recording's length.
+    add(_("Duration of the ECG recording"), elapsed(s.signalSamples()));
     add(_("Power on to pads attached"), s.padsOnSample() < 0 ? _("Pads never attached") : elapsed(s.padsOnSample()));
     add(_("Rhythm analyses"), wxString::Format(_("%d (shock advised: %d)"), s.analyses(), s.shocksAdvised()));
     add(_("Power on to first shock"), s.firstShockSample() < 0 ? _("No shock") : elapsed(s.firstShockSample()));

@@ -2,7 +2,7 @@
 // The rescue summary (RescueSummary) as the trace dialog's panel and the
 // printout show it: translated labels, each with one or more value lines.
 // Times from power-on and durations read hh:mm:ss, to the nearest second; the
-// start is the local date and time, written as the incident lists write it.
+// start is the local date, time and zone (ShownTime), as everywhere else.
 
 #include "RescueSummary.h"
 

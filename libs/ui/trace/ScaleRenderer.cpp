@@ -1,5 +1,7 @@
 #include "ScaleRenderer.h"
 
+#include "ShownTime.h"
+
 #include <wx/dc.h>
 #include <wx/font.h>
 #include <wx/intl.h>
@@ -17,7 +19,7 @@ wxFont scaleFont(float fontScale, int points)
 ScaleRenderer::ScaleRenderer()
 {
     for (int i = 0; i < NO_LABELS; ++i)
-        values.Add(wxString::Format("%02.1f", 2.5 - 0.5 * i));
+        values.Add(ShownTime::Decimal(2.5 - 0.5 * i, 1));
 }
 
 void ScaleRenderer::Draw(wxDC& dc, const wxSize& size, bool isPrinting, float fontScale) const

@@ -7,6 +7,7 @@
 #include "MarkerWindow.h"
 #include "PrintToFile.h"
 #include "RescueSummaryPane.h"
+#include "ShownTime.h"
 #include "ScaleWindow.h"
 #include "TraceAudioPlayer.h"
 #include "TraceWindow.h"
@@ -123,7 +124,9 @@ void TraceDlg::CreateGUIControls()
     top->Add(new wxStaticLine(this), 0, wxEXPAND);
 
     auto* info = new wxBoxSizer(wxHORIZONTAL);
-    dateInfo = new wxStaticText(this, wxID_ANY, m_dateText);
+    const RescueSummary summary = RescueSummary::of(*p_incident);
+    m_start = summary.start().IsValid() ? summary.start() : ShownTime::RecordStart(p_incident->recName());
+    dateInfo = new wxStaticText(this, wxID_ANY, shownDate(m_dateText));
     dateInfo->SetBackgroundColour(*wxLIGHT_GREY);
     info->Add(dateInfo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     const struct {
@@ -142,7 +145,7 @@ void TraceDlg::CreateGUIControls()
     }
     top->Add(info, 0, wxEXPAND);
     top->Add(new wxStaticLine(this), 0, wxEXPAND);
-    mp_summary = new RescueSummaryPane(this, RescueSummary::of(*p_incident));
+    mp_summary = new RescueSummaryPane(this, summary);
     top->Add(mp_summary, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
     auto* main = new wxBoxSizer(wxHORIZONTAL);
@@ -240,6 +243,13 @@ void TraceDlg::applySaveState()
         saveText->Enable(enabled);
 }
 
+wxString TraceDlg::shownDate(const wxString& stored) const
+{
+    // The stored text was written in the zone and locale of the machine that
+    // saved it; the instant is shown as every other time is.
+    return m_start.IsValid() ? ShownTime::DateTimeZone(m_start) : stored;
+}
+
 void TraceDlg::showNonBlankInfo()
 {
     if (!dateInfo)
@@ -255,7 +265,7 @@ void TraceDlg::showNonBlankInfo()
         // A saved incident is shown and printed as its record, however it was opened.
         const CacheDBLineEntry& line = m_cacheDB.getDBLines()[static_cast<size_t>(index)];
         SetTitle(line.getRecType());
-        dateInfo->SetLabel(line.getDate());
+        dateInfo->SetLabel(shownDate(line.getDate()));
         patIDValue->ChangeValue(line.getID());
         sNameValue->ChangeValue(line.getSurname());
         fNameValue->ChangeValue(line.getForename());

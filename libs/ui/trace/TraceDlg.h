@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include <wx/datetime.h>
 #include <wx/dialog.h>
 
 class wxBitmapButton;
@@ -76,6 +77,8 @@ public:
     bool isSaveEnabled() const;
     void setBatSerNo(const wxString& batSerNo) { m_batSerNo = batSerNo; }
     void showNonBlankInfo();
+    // The start as shown (ShownTime), else the stored date text.
+    wxString shownDate(const wxString& stored) const;
 
     // Length in bytes of the ECG cache file, or -1 when it does not exist.
     int getCacheLength() const;
@@ -127,7 +130,8 @@ private:
     int m_trace_count = 1;
     std::unique_ptr<Incident> p_incident;
     IncidentCacheReader& m_cacheDB;
-    wxString m_dateText;
+    wxString m_dateText; // as the record stores it
+    wxDateTime m_start;  // the incident's start, when its events or name give it
     wxString m_batSerNo;
     bool mb_hasTrace = false;
     bool mb_saveEnabled = true;
