@@ -34,8 +34,9 @@
 // 256 pairs per sector = 28,798.9, at most 28,799 signal sectors (14.1 MiB)
 // and at most the whole event area. An incident whose signal range is longer
 // is damaged: it is listed without signal and cannot be viewed. Listing
-// reads at most 11,676 event sectors and the FAT blocks; viewing at most
-// 11,676 event sectors and 28,799 signal sectors.
+// reads the FAT blocks, up to three start-up sectors per incident and each
+// event sector at most once more for the automatic starts' verdicts; viewing
+// reads at most 11,676 event sectors and 28,799 signal sectors.
 
 #include "IncidentItem.h"
 #include "SectorEvent.h"
