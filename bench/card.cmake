@@ -1,5 +1,5 @@
 # Listing a memory card with 200 incidents and a 128 MiB data.dat made by the
-# card maker.
+# card maker, and refusing a damaged 64 GiB one.
 if(TARGET corda_padsim)
   add_executable(bench_card ${CMAKE_CURRENT_LIST_DIR}/card.cpp)
   target_link_libraries(bench_card PRIVATE corda_core corda_padsim corda_base benchmark::benchmark)

@@ -4,6 +4,10 @@
 // first paint of its trace dialog (reading its sectors from the card, ECG
 // filtering into the cache file, event list, dialog), as bench_appflow
 // measures it for a PAD. View is timed several times; the median is printed.
+//
+// With CORDA_BENCH_CARD=FOLDER the card in FOLDER is used instead (a damaged
+// or very large one, say), and View of its last incident is timed once, up
+// to the trace dialog's first paint or to the message that replaces it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/stopwatch.h>
@@ -39,6 +44,13 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (auto* box = dynamic_cast<wxGenericMessageDialog*>(dialog)) {
+            lastMs = m_sinceView.Time();
+            samples = 0;
+            printf("message \"%s\": %s\n", static_cast<const char*>(box->GetTitle().utf8_str()),
+                   static_cast<const char*>(box->GetMessage().utf8_str()));
+            return wxID_OK;
+        }
         auto* trace = dynamic_cast<TraceDlg*>(dialog);
         if (!trace)
             return wxID_NONE;
@@ -61,6 +73,13 @@ public:
     {
         if (!m_bench.makeWorkDir("cardview"))
             return false;
+        wxString given;
+        if (wxGetEnv("CORDA_BENCH_CARD", &given)) {
+            wxSetEnv("CORDA_CARD_ROOTS", given);
+            m_runs = 1;
+            m_lastIncident = true;
+            return start();
+        }
 
         CardOptions options;
         options.cataloguePath = (m_bench.work() + "/VeyOptions/en_veyoptions.conf").ToStdString();
@@ -75,7 +94,12 @@ public:
             return false;
         }
         wxSetEnv("CORDA_CARD_ROOTS", m_bench.work() + "/card");
+        return start();
+    }
 
+private:
+    bool start()
+    {
         if (!m_bench.startMainWindow())
             return false;
         m_frame = m_bench.frame();
@@ -83,38 +107,43 @@ public:
         return true;
     }
 
-private:
     void click(int id) { m_bench.click(id); }
 
     void run()
     {
         wxStopWatch watch;
+        // Answers a message box of the listing too (a damaged card's).
+        FirstPaint hook(watch);
+        hook.Register();
         click(wxCordaMainFrm::ID_PDU_Button);
         click(wxCordaMainFrm::ID_Download_PDU_Button);
         const auto& list = m_frame->getCardController()->getList();
         printf("PDU Data (listing): %ld ms, %zu incident(s)\n", watch.Time(), list.size());
         if (!list.empty()) {
-            printf("  signal sectors of incident 1: %d\n", list[0].getEcgEndSector() - list[0].getEcgSector() + 1);
+            const long shown = m_lastIncident ? long(list.size()) - 1 : 0;
+            const IncidentItem& item = list[size_t(shown)];
+            printf("  signal sectors of incident %ld: %d\n", shown + 1,
+                   item.hasEcg() ? item.getEcgEndSector() - item.getEcgSector() + 1 : 0);
             std::vector<long> times;
-            FirstPaint hook(watch);
-            hook.Register();
-            m_frame->getIncidentList()->Select(0);
-            for (int r = 0; r < Runs; ++r) {
+            m_frame->getIncidentList()->Select(shown);
+            for (int r = 0; r < m_runs; ++r) {
                 watch.Start();
                 click(wxCordaMainFrm::ID_View_Download_Button);
                 times.push_back(hook.lastMs);
-                printf("View to first paint of the trace dialog: %ld ms (%d samples)\n", hook.lastMs, hook.samples);
+                printf("View to the trace dialog's first paint or its message: %ld ms (%d samples)\n", hook.lastMs, hook.samples);
             }
-            hook.Unregister();
             std::sort(times.begin(), times.end());
-            printf("median of %d: %ld ms\n", Runs, times[times.size() / 2]);
+            printf("median of %d: %ld ms\n", m_runs, times[times.size() / 2]);
         }
+        hook.Unregister();
         m_bench.tearDown();
         ExitMainLoop();
     }
 
     WindowBench m_bench;
     wxCordaMainFrm* m_frame = nullptr;
+    int m_runs = Runs;
+    bool m_lastIncident = false;
 };
 
 } // namespace

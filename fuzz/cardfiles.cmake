@@ -5,7 +5,7 @@
 # carry the sanitizers.
 set(_core ${CMAKE_SOURCE_DIR}/libs/core)
 add_executable(fuzz_cardfiles ${CMAKE_CURRENT_LIST_DIR}/cardfiles.cpp
-  ${_core}/FATController.cpp ${_core}/PDUConfig.cpp ${_core}/Incident.cpp ${_core}/IncidentItem.cpp ${_core}/AUWrite.cpp
+  ${_core}/FATController.cpp ${_core}/CardFile.cpp ${_core}/PDUConfig.cpp ${_core}/Incident.cpp ${_core}/IncidentItem.cpp ${_core}/AUWrite.cpp
   ${_core}/BPFilter.cpp ${_core}/LPFilter.cpp ${_core}/SampleRateConverter.cpp
   ${_core}/SectorParser.cpp ${_core}/SectorEvent.cpp ${_core}/VeyEvent.cpp ${_core}/VeyEventCode.cpp
   ${_core}/VeyEventConfig.cpp)

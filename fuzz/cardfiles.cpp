@@ -3,7 +3,8 @@
 //   bytes 2-3   length of events.dat (big-endian, at most the bytes left)
 //   then        config.dat, events.dat, and the rest is data.dat
 // The three files are written into a scratch folder; the card is listed,
-// every incident found (at most 64) is read, and the pads and battery
+// every incident found (at most 64) is read (one that fails must leave the
+// incident empty), and the pads and battery
 // evaluations run, and config.dat is decoded as the PDU Configuration view
 // does. The catalogue is the shipped English one.
 //   fuzz_cardfiles fuzz/corpus/cardfiles -max_len=65536
@@ -87,7 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int n = std::min<int>(static_cast<int>(fc.getList().size()), 64);
         for (int i = 0; i < n; ++i) {
             Incident incident(catalogue(), "fuzz");
-            fc.fillCRIncident(incident, i, drive);
+            // A read that does not succeed leaves nothing to show or save.
+            if (fc.fillCRIncident(incident, i, drive) != 0 &&
+                (incident.ecgMemory().GetDataLen() != 0 || !incident.evtArray().empty()))
+                std::abort();
         }
     }
     fc.SearchForPadsOn(drive);

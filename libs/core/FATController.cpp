@@ -2,6 +2,7 @@
 
 #include "BasicUI.h"
 #include "ByteOrder.h"
+#include "CardFile.h"
 #include "Incident.h"
 #include "SectorParser.h"
 #include "UtcTime.h"
@@ -10,70 +11,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
 namespace {
-
-// One card file, opened read-only. Only regular files open (a FIFO or device
-// in the card's place never blocks or floods the reader); every read is
-// bounded by the size found at opening.
-class CardFile {
-public:
-    explicit CardFile(const wxString& path)
-    {
-        m_fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat st {};
-        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-        if (m_fd >= 0)
-            m_size = static_cast<unsigned long long>(st.st_size);
-    }
-    ~CardFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CardFile(const CardFile&) = delete;
-    CardFile& operator=(const CardFile&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    unsigned long long size() const { return m_size; }
-    long long sectors() const { return static_cast<long long>(m_size / FATController::SECTOR_SIZE); }
-
-    // Reads exactly length bytes at offset; false when they are not all in the file.
-    bool readAt(unsigned long long offset, size_t length, unsigned char* out) const
-    {
-        if (m_fd < 0 || offset > m_size || length > m_size - offset)
-            return false;
-        size_t done = 0;
-        while (done < length) {
-            const ssize_t n = ::pread(m_fd, out + done, length - done, static_cast<off_t>(offset + done));
-            if (n <= 0)
-                return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    }
-    // Reads sector (512 bytes at sector * 512) when it lies wholly in the file.
-    bool readSector(long long sector, unsigned char* out) const
-    {
-        return sector >= 0 && sector < sectors() &&
-               readAt(static_cast<unsigned long long>(sector) * FATController::SECTOR_SIZE, FATController::SECTOR_SIZE,
-                      out);
-    }
-
-private:
-    int m_fd = -1;
-    unsigned long long m_size = 0;
-};
 
 // Positions in the start-up block, counted from EV_START_UP_YEAR.
 const int SecondOffset = 6;
@@ -209,26 +152,37 @@ int FATController::listIncidents(const Codes& c, const wxString& drive)
         if (progress)
             progress->Update(progressValue);
     };
+    // A card that cannot be listed leaves no list behind.
+    auto fail = [&](int result) {
+        myFATArray.clear();
+        m_damaged.clear();
+        if (progress)
+            progress->Update(1000);
+        return result;
+    };
     myFATArray.clear();
+    m_damaged.clear();
     veyEvtArray.clear();
     twoSectorsNeeded = false;
 
-    const CardFile data(cardFile(drive, "data.dat"));
+    CardFile data(cardFile(drive, "data.dat"));
     if (!data.isOpen()) {
         wxLogWarning("Cannot open data.dat on the card");
-        return CARD_FILE_MISSING;
+        return fail(CARD_FILE_MISSING);
     }
     advance(10);
-    const CardFile configFile(cardFile(drive, "config.dat"));
-    const CardFile events(cardFile(drive, "events.dat"));
+    CardFile configFile(cardFile(drive, "config.dat"));
+    CardFile events(cardFile(drive, "events.dat"));
     if (!configFile.isOpen() || !events.isOpen()) {
         wxLogWarning("Cannot open config.dat or events.dat on the card");
-        return CARD_FILE_MISSING;
+        return fail(CARD_FILE_MISSING);
     }
+    if (!withinCardBounds(events, data))
+        return fail(CARD_DAMAGED);
     std::vector<unsigned char> config(static_cast<size_t>(std::min<unsigned long long>(configFile.size(), CONFIG_SIZE)));
     if (!configFile.readAt(0, config.size(), config.data())) {
         wxLogWarning("Cannot read config.dat on the card");
-        return CARD_FILE_MISSING;
+        return fail(CARD_READ_FAILED);
     }
     if (config.size() < CONFIG_SIZE)
         wxLogWarning("config.dat holds %zu bytes instead of %zu", config.size(), CONFIG_SIZE);
@@ -284,11 +238,13 @@ int FATController::listIncidents(const Codes& c, const wxString& drive)
         }
         myFATArray.emplace_back(evt, sig, spk);
     }
+    if (data.failed())
+        return fail(CARD_READ_FAILED);
     if (duplicates > 10)
         wxLogWarning("%zu duplicate FAT entries in all", duplicates);
     if (myFATArray.empty()) {
         wxLogWarning("No FAT Incidents found");
-        return NO_INCIDENTS;
+        return fail(NO_INCIDENTS);
     }
 
     // Sectors that exist: events.dat whole, data.dat up to the FAT.
@@ -302,8 +258,13 @@ int FATController::listIncidents(const Codes& c, const wxString& drive)
         serial = configSerial(config.data() + SerialOffset);
 
     const int n = static_cast<int>(myFATArray.size());
+    m_damaged.assign(myFATArray.size(), false);
+    // Each event sector's self-test verdict, once read: -2 not read yet, -1 none, 0 failed, 1 passed.
+    std::vector<signed char> verdicts;
     for (int i = 0; i < n; ++i) {
         advance((990 - progressValue) / n);
+        if (events.failed())
+            return fail(CARD_READ_FAILED);
         veyEvtArray.clear();
         twoSectorsNeeded = false;
         IncidentItem& item = myFATArray[i];
@@ -332,8 +293,16 @@ int FATController::listIncidents(const Codes& c, const wxString& drive)
         if (evt < 0 || evt > lastEvent || sig < 0 || sig > lastSignal)
             wxLogWarning("FAT entry %d points beyond the card's files (event sector %d, signal sector %d)", i + 1, evt,
                          sig);
+        sigEnd = std::min(sigEnd, lastSignal);
+        // No incident is longer than the longest a PDU records: this one is damaged.
+        if (sig >= 0 && sig <= lastSignal && sigEnd - sig + 1 > LONGEST_INCIDENT_SECTORS) {
+            wxLogWarning("FAT entry %d spans %lld signal sectors, more than the %lld of the longest incident: damaged",
+                         i + 1, sigEnd - sig + 1, LONGEST_INCIDENT_SECTORS);
+            m_damaged[size_t(i)] = true;
+            sigEnd = static_cast<long long>(sig) - 1;
+        }
         item.setEvtEnd(clampToInt(evt < 0 || evt > lastEvent ? evt - 1LL : std::min(evtEnd, lastEvent)));
-        item.setEcgEnd(clampToInt(sig < 0 || sig > lastSignal ? sig - 1LL : std::min(sigEnd, lastSignal)));
+        item.setEcgEnd(clampToInt(sig < 0 || sig > lastSignal ? sig - 1LL : sigEnd));
 
         if (events.readSector(evt, sectorData))
             parseEventsFromSector(veyEvtArray, sectorData);
@@ -384,26 +353,80 @@ int FATController::listIncidents(const Codes& c, const wxString& drive)
             item.setSerNo(serial);
 
         if (autoStart) {
-            // Each event sector of the incident alone, up to the first verdict.
-            int passed = -1;
-            for (long long s = std::max(evt, 0); s <= item.getEvtEndSector() && passed < 0; ++s) {
-                veyEvtArray.clear();
-                if (!events.readSector(s, sectorData))
-                    break;
-                parseEventsFromSector(veyEvtArray, sectorData);
-                const int at = searchForEvent(veyEvtArray, c.basicStPassed, 0, static_cast<int>(veyEvtArray.size()));
-                if (at >= 0)
-                    passed = veyEvtArray[at].getParam() == 1 ? 1 : 0;
-            }
+            const int passed = autoStartVerdict(events, item, c.basicStPassed, verdicts);
             if (passed >= 0)
                 item.setAutoStartPass(passed == 1);
             else if (r >= 0)
                 item.setAutoStartPass(r == 1);
         }
     }
+    if (events.failed())
+        return fail(CARD_READ_FAILED);
     if (progress)
         progress->Update(1000);
     return 0;
+}
+
+// The self-test verdict of an automatic start: its event sectors, each alone,
+// up to the first EV_BASIC_ST_PASSED (1 passed, 0 failed; -1 none). Each
+// sector is read at most once per listing, however the table's ranges overlap.
+int FATController::autoStartVerdict(CardFile& events, const IncidentItem& item, int code,
+                                    std::vector<signed char>& verdicts)
+{
+    if (verdicts.empty())
+        verdicts.assign(static_cast<size_t>(std::max(events.sectors(), 0LL)), -2);
+    const long long last = std::min<long long>(item.getEvtEndSector(), events.sectors() - 1);
+    for (long long s = std::max(item.getEvtSector(), 0); s <= last; ++s) {
+        signed char& verdict = verdicts[static_cast<size_t>(s)];
+        if (verdict == -2) {
+            veyEvtArray.clear();
+            if (!events.readSector(s, sectorData))
+                return -1;
+            parseEventsFromSector(veyEvtArray, sectorData);
+            const int at = searchForEvent(veyEvtArray, code, 0, static_cast<int>(veyEvtArray.size()));
+            verdict = static_cast<signed char>(at < 0 ? -1 : veyEvtArray[at].getParam() == 1 ? 1 : 0);
+        }
+        if (verdict >= 0)
+            return verdict;
+    }
+    return -1;
+}
+
+bool FATController::withinCardBounds(const CardFile& events, const CardFile& data)
+{
+    const unsigned long long eventsMax = static_cast<unsigned long long>(EVENT_AREA_SECTORS) * SECTOR_SIZE;
+    const unsigned long long dataMax = static_cast<unsigned long long>(DATA_FILE_SECTORS) * SECTOR_SIZE;
+    if (events.size() <= eventsMax && data.size() <= dataMax)
+        return true;
+    wxLogWarning("The card is damaged: events.dat holds %llu bytes (at most %llu), data.dat %llu (at most %llu)",
+                 events.size(), eventsMax, data.size(), dataMax);
+    return false;
+}
+
+bool FATController::withinCardBounds(const wxString& drive)
+{
+    const CardFile events(cardFile(drive, "events.dat"));
+    const CardFile data(cardFile(drive, "data.dat"));
+    return withinCardBounds(events, data);
+}
+
+wxString FATController::failureMessage(int result)
+{
+    switch (result) {
+    case CARD_DAMAGED:
+        return wxGetTranslation(wxTRANSLATE("The memory card is damaged: its files are larger than a PDU's card can "
+                                            "hold.\nNo incident was read from it."));
+    case INCIDENT_DAMAGED:
+        return wxGetTranslation(wxTRANSLATE("This incident cannot be read: the memory card is damaged, since the "
+                                            "incident would be longer than a PDU can record.\nThe card's other "
+                                            "incidents can still be viewed."));
+    case CARD_READ_FAILED:
+        return wxGetTranslation(wxTRANSLATE("The memory card could not be read: a file on it ended early or the card "
+                                            "reported an error.\nNothing was opened or saved. Check the card and the "
+                                            "card reader and try again."));
+    default:
+        return wxString();
+    }
 }
 
 int FATController::fillCRIncident(Incident& incident, int index, const wxString& drive)
@@ -413,17 +436,36 @@ int FATController::fillCRIncident(Incident& incident, int index, const wxString&
         return NO_SUCH_INCIDENT;
     }
     const IncidentItem item = myFATArray[index];
-    const CardFile events(cardFile(drive, "events.dat"));
-    const CardFile data(cardFile(drive, "data.dat"));
+    incident.clearMemory();
+    if (static_cast<size_t>(index) < m_damaged.size() && m_damaged[static_cast<size_t>(index)]) {
+        wxLogWarning("Incident %d is longer than a PDU records: the card is damaged", index + 1);
+        return INCIDENT_DAMAGED;
+    }
+    CardFile events(cardFile(drive, "events.dat"));
+    CardFile data(cardFile(drive, "data.dat"));
+    if (!events.isOpen() || !data.isOpen()) {
+        wxLogWarning("Cannot open events.dat or data.dat on the card");
+        return CARD_FILE_MISSING;
+    }
 
-    // Only sectors that lie in the files are read; the card may have changed
-    // since the listing.
+    // The ranges as listed. A card that changed since the listing so that they
+    // no longer lie in its files cannot be read.
     const long long evtFirst = std::max(item.getEvtSector(), 0);
-    const long long evtLast = std::min<long long>(item.getEvtEndSector(), events.sectors() - 1);
+    const long long evtLast = item.hasEvt() ? item.getEvtEndSector() : -1;
     const long long sigFirst = item.getEcgSector();
-    const long long sigLast = item.hasEcg() ? std::min<long long>(item.getEcgEndSector(), data.sectors() - 1) : -1;
+    const long long sigLast = item.hasEcg() ? item.getEcgEndSector() : -1;
     const long long evtCount = std::max(evtLast - evtFirst + 1, 0LL);
     const long long sigCount = sigFirst >= 0 ? std::max(sigLast - sigFirst + 1, 0LL) : 0;
+    if ((evtCount > 0 && evtLast >= events.sectors()) || (sigCount > 0 && sigLast >= data.sectors())) {
+        wxLogWarning("Incident %d no longer lies in the card's files (event sectors to %lld of %lld, signal sectors "
+                     "to %lld of %lld)",
+                     index + 1, evtLast, events.sectors(), sigLast, data.sectors());
+        return CARD_READ_FAILED;
+    }
+    if (evtCount > EVENT_AREA_SECTORS || sigCount > LONGEST_INCIDENT_SECTORS) {
+        wxLogWarning("Incident %d is longer than a PDU records: the card is damaged", index + 1);
+        return INCIDENT_DAMAGED;
+    }
     const int steps = clampToInt(std::max(evtCount + sigCount, 1LL));
 
     std::unique_ptr<BasicUI::Progress> progress = BasicUI::MakeProgress(
@@ -431,34 +473,38 @@ int FATController::fillCRIncident(Incident& incident, int index, const wxString&
         wxGetTranslation(wxTRANSLATE("Progress...")), steps,
         BasicUI::ProgressAppModal | BasicUI::ProgressAutoHide | BasicUI::ProgressCanAbort |
             BasicUI::ProgressRemainingTime);
+    // Whatever stops the copy leaves the incident empty.
+    auto stop = [&](int result) {
+        incident.clearMemory();
+        return result;
+    };
     long long done = 0;
-    incident.clearMemory();
-    if (!events.isOpen()) {
-        wxLogWarning("Cannot open events.dat on the card");
-        return CARD_FILE_MISSING;
-    }
     ArrayOfSectorEvents& list = incident.evtArray();
-    for (long long s = evtFirst; s <= evtLast; ++s) {
-        if (events.readSector(s, sectorData))
-            parseEventsFromSector(list, sectorData);
+    for (long long s = evtFirst; s < evtFirst + evtCount; ++s) {
+        if (!events.readSector(s, sectorData)) {
+            wxLogWarning("Event sector %lld of incident %d could not be read", s, index + 1);
+            return stop(CARD_READ_FAILED);
+        }
+        parseEventsFromSector(list, sectorData);
         if (progress && !progress->Update(clampToInt(++done)))
-            return CANCELLED;
+            return stop(CANCELLED);
     }
 
     wxLogMessage("Is an ICG incident");
-    if (!data.isOpen()) {
-        wxLogWarning("Cannot open data.dat on the card");
-        return CARD_FILE_MISSING;
-    }
     const size_t chunkSectors = 64;
     std::vector<unsigned char> chunk(chunkSectors * SECTOR_SIZE);
     wxMemoryBuffer& ecg = incident.ecgMemory();
     wxMemoryBuffer& icg = incident.icgMemory();
     const size_t pairs = SECTOR_SIZE / 2;
-    for (long long s = sigFirst; sigCount > 0 && s <= sigLast; s += chunkSectors) {
-        const size_t count = static_cast<size_t>(std::min<long long>(chunkSectors, sigLast - s + 1));
-        if (!data.readAt(static_cast<unsigned long long>(s) * SECTOR_SIZE, count * SECTOR_SIZE, chunk.data()))
-            break;
+    ecg.SetBufSize(static_cast<size_t>(sigCount) * pairs);
+    icg.SetBufSize(static_cast<size_t>(sigCount) * pairs);
+    for (long long s = sigFirst; s < sigFirst + sigCount; s += chunkSectors) {
+        const size_t count = static_cast<size_t>(std::min<long long>(chunkSectors, sigFirst + sigCount - s));
+        if (!data.readAt(static_cast<unsigned long long>(s) * SECTOR_SIZE, count * SECTOR_SIZE, chunk.data())) {
+            wxLogWarning("Signal sectors %lld-%lld of incident %d could not be read", s, s + static_cast<long long>(count) - 1,
+                         index + 1);
+            return stop(CARD_READ_FAILED);
+        }
         unsigned char* e = static_cast<unsigned char*>(ecg.GetAppendBuf(count * pairs));
         unsigned char* g = static_cast<unsigned char*>(icg.GetAppendBuf(count * pairs));
         for (size_t k = 0; k < count * pairs; ++k) {
@@ -469,7 +515,7 @@ int FATController::fillCRIncident(Incident& incident, int index, const wxString&
         icg.UngetAppendBuf(count * pairs);
         done += static_cast<long long>(count);
         if (progress && !progress->Update(clampToInt(done)))
-            return CANCELLED;
+            return stop(CANCELLED);
     }
     if (progress)
         progress->Update(steps);
@@ -477,15 +523,19 @@ int FATController::fillCRIncident(Incident& incident, int index, const wxString&
 }
 
 namespace {
-// Calls visit(list) for each whole sector of events.dat, parsed alone, until it returns false.
+// Calls visit(list) for each whole sector of events.dat, parsed alone, until
+// it returns false; no further than the event area a card holds.
 template <class Visit>
-void forEachEventSector(const CardFile& events, Visit visit)
+void forEachEventSector(CardFile& events, Visit visit)
 {
     const size_t chunkSectors = 128;
     std::vector<unsigned char> chunk(chunkSectors * FATController::SECTOR_SIZE);
     ArrayOfSectorEvents list;
-    for (long long s = 0; s < events.sectors(); s += chunkSectors) {
-        const size_t count = static_cast<size_t>(std::min<long long>(chunkSectors, events.sectors() - s));
+    const long long sectors = std::min(events.sectors(), FATController::EVENT_AREA_SECTORS);
+    if (sectors < events.sectors())
+        wxLogWarning("events.dat is larger than a card's event area; only its first %lld sectors are read", sectors);
+    for (long long s = 0; s < sectors; s += chunkSectors) {
+        const size_t count = static_cast<size_t>(std::min<long long>(chunkSectors, sectors - s));
         if (!events.readAt(static_cast<unsigned long long>(s) * FATController::SECTOR_SIZE,
                            count * FATController::SECTOR_SIZE, chunk.data()))
             return;
@@ -507,7 +557,7 @@ int FATController::SearchForPadsOn(const wxString& drive)
         return -1;
     }
     const int code = static_cast<int>(entry->getCode());
-    const CardFile events(cardFile(drive, "events.dat"));
+    CardFile events(cardFile(drive, "events.dat"));
     if (!events.isOpen())
         wxLogWarning("Cannot open events.dat on the card");
     int found = 0;
@@ -531,7 +581,7 @@ float FATController::getPercentageUsed(const wxString& drive)
         return -1.0f;
     const int ecgCode = static_cast<int>(ecgEntry->getCode());
     const int speechCode = static_cast<int>(speechEntry->getCode());
-    const CardFile events(cardFile(drive, "events.dat"));
+    CardFile events(cardFile(drive, "events.dat"));
     if (!events.isOpen())
         wxLogWarning("Cannot open events.dat on the card");
     float total = 0.0f, start = 0.0f;

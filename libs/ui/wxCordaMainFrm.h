@@ -219,6 +219,9 @@ public:
     bool findCRDrive();
     // The PDU serial (two digits, "P", eight digits) in config.dat's identity block.
     bool findPDUSerialNumber(const unsigned char* block, size_t length, wxString& serial) const;
+    // The message for a card that could not be listed or read (FATController's
+    // result); the communications error for the results that are not the card's.
+    void showCardFailure(int result);
     // Months of battery use for a PDU made on that day, today; 66 once the
     // card's log shows that pads were attached.
     int getBatteryUsageMonths(int day, int month, int year);

@@ -44,7 +44,7 @@ void wxCordaMainFrm::OnPDUDownloadClick(wxCommandEvent&)
     }
     if (int result = mp_fc->fillCRIncidentList(m_CRDriveStr); result < 0) {
         wxLogError("PDU Data failed (result %d)", result);
-        showGenericCommsError();
+        showCardFailure(result);
         return;
     }
     std::vector<unsigned char> config;
@@ -67,6 +67,15 @@ void wxCordaMainFrm::OnPDUDownloadClick(wxCommandEvent&)
     switchToPane(downloadPDU);
 }
 
+void wxCordaMainFrm::showCardFailure(int result)
+{
+    const wxString message = FATController::failureMessage(result);
+    if (message.empty())
+        showGenericCommsError();
+    else
+        CordaMessageBox(message, _("Card Reader"), wxOK | wxICON_ERROR, this);
+}
+
 bool wxCordaMainFrm::findPDUSerialNumber(const unsigned char* block, size_t length, wxString& serial) const
 {
     return PDUConfig::findSerialNumber(block, std::min(length, PDUConfig::IDENTITY_SIZE), serial);
@@ -85,6 +94,12 @@ void wxCordaMainFrm::OnPDUConfigClick(wxCommandEvent&)
         !PDUConfig::readConfig(FATController::cardFile(m_CRDriveStr, "config.dat"), bytes)) {
         wxLogError("PDU Settings: config.dat cannot be read");
         showGenericCommsError();
+        return;
+    }
+    // The battery's use is read from events.dat, which must be a card's.
+    if (!FATController::withinCardBounds(m_CRDriveStr)) {
+        wxLogError("PDU Settings: the card is damaged");
+        showCardFailure(FATController::CARD_DAMAGED);
         return;
     }
     if (bytes.size() < PDUConfig::CONFIG_SIZE)

@@ -166,7 +166,10 @@ void wxCordaMainFrm::retrieveAndView(int index)
     const int filled = card ? mp_fc->fillCRIncident(*incident, index, m_CRDriveStr) : mp_pc->fillIncident(*incident, index);
     if (filled < 0) {
         wxLogError("Incident %d could not be read (result %d)", index + 1, filled);
-        showGenericCommsError();
+        if (card)
+            showCardFailure(filled); // a damaged card or a failed read says so
+        else
+            showGenericCommsError();
         return;
     }
     if (card && filled == FATController::CANCELLED)

@@ -1,8 +1,10 @@
 // The PDU pages in the real main window, on memory-card folders written by
 // the card maker and found through CORDA_CARD_ROOTS: the PDU button with and
 // without a card, "PDU Data", View and Save of a card incident, a card taken
-// out before View, and the PDU Configuration view.
+// out before View, damaged cards and incidents that cannot be read, and the
+// PDU Configuration view.
 #include <cstdio>
+#include <unistd.h>
 
 #include <wx/gauge.h>
 #include <wx/textctrl.h>
@@ -238,4 +240,68 @@ TEST_F(PduWorkflow, PduSettingsBatteryGauge)
         EXPECT_EQ(dlg->getCapacityGauge()->GetValue(), 0);
         EXPECT_EQ(dlg->getCapacityNote(), "Battery Expired");
     });
+}
+
+namespace {
+const char* DamagedCard = "The memory card is damaged: its files are larger than a PDU's card can hold.\n"
+                          "No incident was read from it.";
+const char* DamagedIncident = "This incident cannot be read: the memory card is damaged, since the incident would be "
+                              "longer than a PDU can record.\nThe card's other incidents can still be viewed.";
+const char* ReadFailed = "The memory card could not be read: a file on it ended early or the card reported an "
+                         "error.\nNothing was opened or saved. Check the card and the card reader and try again.";
+} // namespace
+
+// A card larger than any a PDU takes (a sparse 64 GiB data.dat) is damaged:
+// PDU Data lists nothing and PDU Settings shows nothing, each saying why.
+TEST_F(PduWorkflow, CardLargerThanAPduTakesIsDamaged)
+{
+    CardOptions options;
+    options.dataSize = 64LL * 1024 * 1024 * 1024;
+    insertCard(options);
+    click(Frame::ID_PDU_Button);
+    wxTEST_DIALOG(click(Frame::ID_Download_PDU_Button), ExpectBox("Card Reader", DamagedCard));
+    EXPECT_EQ(frame->getCurrentPage(), Frame::PDUMain);
+    EXPECT_TRUE(frame->getCardController()->getList().empty());
+    wxTEST_DIALOG(click(Frame::ID_Settings_PDU_Button), ExpectBox("Card Reader", DamagedCard));
+}
+
+// A card incident that cannot be read whole opens no trace dialog and so
+// cannot be saved: the user is told, and the list stays as it was.
+TEST_F(PduWorkflow, IncidentThatCannotBeReadOpensNothing)
+{
+    struct Case {
+        const char* what;
+        CardOptions options;
+        long long cutDataTo; // data.dat cut to this many bytes after the listing; -1 not cut
+        const char* message;
+    };
+    CardOptions longest;
+    CardIncidentSpec one;
+    one.incident.startUtc = PadDateTime{2024, 6, 1, 8, 0, 0};
+    longest.incidents = {one};
+    longest.dataSize = (FATController::LONGEST_INCIDENT_SECTORS + 64) * 512;
+    longest.faults.signalEnd = FATController::LONGEST_INCIDENT_SECTORS; // a sector longer than the longest
+    const Case cases[] = {
+        // The card changed after the listing: the first incident's signal is gone.
+        {"data.dat cut", CardOptions(), 512, ReadFailed},
+        {"longer than a PDU records", longest, -1, DamagedIncident},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wxString card = insertCard(c.options);
+        openCardList();
+        const wxString name = frame->getCardController()->getList()[0].getSerNumDateTimeRecordName();
+        const int rows = frame->getIncidentList()->GetItemCount();
+        if (c.cutDataTo >= 0) {
+            ASSERT_EQ(::truncate((card + "/data.dat").fn_str(), c.cutDataTo), 0);
+        }
+        frame->getIncidentList()->Select(0);
+        wxTEST_DIALOG(click(Frame::ID_View_Download_Button), ExpectBox("Card Reader", c.message));
+        EXPECT_EQ(frame->getCurrentPage(), Frame::downloadPDU);
+        EXPECT_EQ(frame->getIncidentList()->GetItemCount(), rows);
+        EXPECT_EQ(frame->getCacheDB()->indexOf(name), -1);
+        EXPECT_EQ(rowImage(0), 0);
+        click(Frame::ID_Back_PADManageEvents_Button);
+        click(Frame::ID_Back_PDU_Button);
+    }
 }

@@ -246,6 +246,10 @@ bool CardSynthesizer::build(std::string& error)
         put32(&m_config[100], uint32_t(m_layout.back().signalLastSector) + SIGNAL_BIAS);
         put32(&m_config[104], uint32_t(m_layout.back().eventLastSector) + EVENT_BIAS);
     }
+    if (f.signalEnd >= 0)
+        put32(&m_config[100], uint32_t(f.signalEnd + SIGNAL_BIAS));
+    if (f.eventEnd >= 0)
+        put32(&m_config[104], uint32_t(f.eventEnd + EVENT_BIAS));
     m_config[512] = static_cast<unsigned char>(m_options.language / 10 % 10);
     m_config[513] = static_cast<unsigned char>(m_options.language % 10);
     m_config[514] = static_cast<unsigned char>(m_options.volume);
@@ -268,9 +272,16 @@ bool CardSynthesizer::write(const std::string& folder, std::string& error) const
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const CardFaults& f = m_options.faults;
+    const std::string events = folder + "/events.dat";
     if (!writeFile(folder + "/config.dat", m_config.data(), size_t(cut(f.configLength, m_config.size())), error) ||
-        !writeFile(folder + "/events.dat", m_events.data(), size_t(cut(f.eventsLength, m_events.size())), error))
+        !writeFile(events, m_events.data(), size_t(cut(f.eventsLength, m_events.size())), error))
         return false;
+    // The rest of a large events.dat is a hole.
+    if (f.eventsLength < 0 && m_options.eventsSize > static_cast<long long>(m_events.size()) &&
+        ::truncate(events.c_str(), static_cast<off_t>(m_options.eventsSize)) != 0) {
+        error = "cannot write " + events;
+        return false;
+    }
     const std::string data = folder + "/data.dat";
     FILE* out = std::fopen(data.c_str(), "wb");
     if (!out) {

@@ -5,9 +5,11 @@
 // events.dat: the incidents' event sectors one after the other (each incident
 //   opens a fresh sector; an automatic start takes two), as in a PAD's event
 //   area, with EV_START_UP_ECG_SECTOR holding the data.dat sector and an
-//   EV_END_SPEECH_SECTOR record closing every incident.
+//   EV_END_SPEECH_SECTOR record closing every incident; then zero bytes (a
+//   hole) up to the size asked for.
 // data.dat: the incidents' signal sectors (256 pairs, ECG even bytes, ICG odd
-//   bytes) from sector 0, then zero bytes up to the size asked for, then the
+//   bytes) from sector 0, then zero bytes up to the size asked for (a sparse
+//   hole: a card of many GiB costs no disk space), then the
 //   FAT blocks: the last block holds entries 1-50, the one before 51-100. A
 //   block: "FAT", 5 zero bytes, 50 entries of 10 bytes at offset 8 (u32 BE
 //   event sector + 1988, u32 BE signal sector + 13664, u16 BE speech word),
@@ -52,6 +54,8 @@ struct CardFaults {
     long long eventsLength = -1;    // events.dat cut to this many bytes (-1: whole)
     long long dataLength = -1;      // data.dat cut to this many bytes (the FAT goes with its end)
     long long configLength = -1;    // config.dat cut to this many bytes
+    long long signalEnd = -1;       // config.dat 100: this signal sector instead of the last incident's end
+    long long eventEnd = -1;        // config.dat 104: this event sector instead of the last incident's end
 };
 
 struct CardOptions {
@@ -69,6 +73,7 @@ struct CardOptions {
     int cprRate = 100;
     int madeDay = 20, madeMonth = 5, madeYear = 2012; // manufacture date
     long long dataSize = 0;         // data.dat at least this many bytes (zero-filled before the FAT)
+    long long eventsSize = 0;       // events.dat at least this many bytes (zero-filled after the sectors)
     std::vector<CardFatEntry> fat;  // non-empty: written as the table instead of the incidents' entries
     CardFaults faults;
 };

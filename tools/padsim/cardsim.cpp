@@ -30,8 +30,10 @@ const char* USAGE =
     "  --cpr-rate N            CPR rate byte (default 100)\n"
     "  --made YYYY-MM-DD       manufacture date (default 2012-05-20)\n"
     "  --size-mib N            data.dat at least N MiB (zero-filled before the FAT, sparse)\n"
+    "  --events-size-mib N     events.dat at least N MiB (zero-filled after its sectors, sparse)\n"
     "  --fault NAME[=N]        fat-overlap=N, duplicate-entry, entry-beyond-files, no-fat-signature,\n"
-    "                          events-length=BYTES, data-length=BYTES, config-length=BYTES\n";
+    "                          events-length=BYTES, data-length=BYTES, config-length=BYTES,\n"
+    "                          signal-end=SECTOR, event-end=SECTOR\n";
 
 bool parseLong(const std::string& text, long long& out)
 {
@@ -106,6 +108,8 @@ bool applyFault(const std::string& option, CardFaults& f)
     else if (name == "events-length" && number) f.eventsLength = n;
     else if (name == "data-length" && number) f.dataLength = n;
     else if (name == "config-length" && number) f.configLength = n;
+    else if (name == "signal-end" && number) f.signalEnd = n;
+    else if (name == "event-end" && number) f.eventEnd = n;
     else return false;
     return true;
 }
@@ -153,6 +157,7 @@ int main(int argc, char** argv)
         else if (a == "--made" && hasValue)
             ok = std::sscanf(v.c_str(), "%d-%d-%d", &o.madeYear, &o.madeMonth, &o.madeDay) == 3;
         else if (a == "--size-mib" && number(0, 65536)) o.dataSize = n * 1024 * 1024;
+        else if (a == "--events-size-mib" && number(0, 65536)) o.eventsSize = n * 1024 * 1024;
         else if (a == "--fault" && hasValue) ok = applyFault(v, o.faults);
         else ok = false;
         if (!ok) {
