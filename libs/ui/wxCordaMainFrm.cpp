@@ -19,6 +19,7 @@
 #include "CordaArtProvider.h"
 #include "CordaMessageBox.h"
 #include "DeviceChangeMonitor.h"
+#include "EcgCacheFile.h"
 #include "FATController.h"
 #include "GuiServices.h"
 #include "Incident.h"
@@ -231,6 +232,9 @@ void wxCordaMainFrm::removeInterruptedWrites()
 {
     for (const char* folder : {".", "PAD BIN", "Repository"})
         AtomicFile::RemoveLeftovers(folder);
+    // The filtered ECG of incidents a run that crashed or was killed had open;
+    // those another running instance holds stay.
+    EcgCacheFile::RemoveLeftovers(".");
 }
 
 void wxCordaMainFrm::warnIfWorkDirReadOnly()
