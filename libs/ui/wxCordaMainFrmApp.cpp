@@ -11,6 +11,7 @@
 #include "LanguageChoice.h"
 #include "Prefs.h"
 #include "StockButtonLabels.h"
+#include "UpdateOffer.h"
 #include "wxCordaMainFrm.h"
 
 namespace {
@@ -19,6 +20,10 @@ const char* const kLanguageFile = "langChoice.txt";
 const char* const kCatalogue = "zormsgs";
 
 } // namespace
+
+wxCordaMainFrmApp::wxCordaMainFrmApp() = default;
+
+wxCordaMainFrmApp::~wxCordaMainFrmApp() = default;
 
 wxString wxCordaMainFrmApp::versionString()
 {
@@ -82,9 +87,8 @@ bool wxCordaMainFrmApp::OnInit()
     if (!enterUserDataFolder())
         return false;
     wxString forced = setUpLanguage(m_locale);
-    if (checkForNewUpdates())
-        return false;
-    wxCordaMainFrm* frame = createMainWindow(localePrefix(m_locale, forced));
+    pauseWithoutUpdateCheck();
+    wxCordaMainFrm* frame = showMainWindow(localePrefix(m_locale, forced), m_updateOffer);
     if (!frame)
         return false;
     SetTopWindow(frame);
@@ -138,5 +142,6 @@ bool wxCordaMainFrmApp::enterUserDataFolder()
 
 int wxCordaMainFrmApp::OnExit()
 {
+    m_updateOffer.reset();
     return 0;
 }
