@@ -73,12 +73,16 @@ ArrayOfSectorEvents& Incident::evtArray()
     return *m_evt_array;
 }
 
-void Incident::removeCacheFiles() const
+void Incident::removeCacheFiles()
 {
-    for (const wxString& name : {ecgCacheFileName(), icgCacheFileName()}) {
-        if (wxFileExists(name))
-            wxRemoveFile(name);
-    }
+    // A file of the incident's name that it did not write goes too, unless
+    // another process holds it.
+    if (m_ecgCache.IsHeld())
+        m_ecgCache.Remove();
+    else
+        EcgCacheFile::RemoveUnheld(ecgCacheFileName());
+    if (wxFileExists(icgCacheFileName()))
+        wxRemoveFile(icgCacheFileName());
 }
 
 void Incident::clearMemory()
@@ -120,9 +124,7 @@ int Incident::filterEcgData()
     }
 
     int result = 0;
-    wxFile file;
-    if (!file.Create(ecgCacheFileName(), true) || file.Write(out.data(), out.size()) != out.size() ||
-        !file.Close()) {
+    if (!m_ecgCache.Write(ecgCacheFileName(), out.data(), out.size())) {
         wxLogError("Could not write the ECG cache file %s", ecgCacheFileName());
         result = -2;
     }

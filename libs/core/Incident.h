@@ -7,7 +7,9 @@
 // The ECG cache file ("<record name>_ecg.sig" in the working directory): the
 // band-pass filtered ECG as 32-bit signed big-endian integers, no header, one
 // per input sample from sample 88 on (the filter's delay); its length / 4 is
-// the trace length.
+// the trace length. It is private to the user and held by the incident for as
+// long as it exists (EcgCacheFile), so that one left behind by a run that
+// ended is told from one in use.
 //
 // A saved incident is a record R in "Repository": R.header and R.dat, the WFDB
 // signal record (see libs/wfdb); R.evt, the raw event records one after the
@@ -15,6 +17,7 @@
 // 32-bit, all big-endian, see SectorEvent.h), no header, so its size is a
 // multiple of 10; and R.au, the voice recording in AU format, when there is one.
 
+#include "EcgCacheFile.h"
 #include "SectorEvent.h"
 #include "VeyEvent.h"
 
@@ -99,7 +102,7 @@ public:
     bool isLoadedAu() const { return m_isLoadedAu; }
 
 private:
-    void removeCacheFiles() const;
+    void removeCacheFiles();
     bool stageEventFile(StagedFiles& files, const wxString& record) const;
     int stageAudio(StagedFiles& files, const wxString& record) const;
     void readEventFile(const wxString& path);
@@ -113,4 +116,5 @@ private:
     wxFileName m_auFileName;
     std::unique_ptr<ArrayOfSectorEvents> m_evt_array;
     ArrayOfVeyEvents m_filtered_evt_array;
+    EcgCacheFile m_ecgCache;
 };

@@ -13,15 +13,16 @@
 // separator, digit, separator, digit ("1.3.0"); its value is
 // first * 10000 + second * 100 + third.
 //
-// The page is fetched with libcurl on the calling thread, over http or https
-// only (also for redirects, at most MAX_REDIRECTS of them). Name lookup and
-// connection end after CONNECT_TIMEOUT_MS, the whole exchange after
-// TOTAL_TIMEOUT_MS, whatever the resolver or the server does; the answer's
-// head may have at most MAX_HEAD_BYTES, its body MAX_PAGE_BYTES. Certificates
-// are verified against the system's trusted authorities, and the usual proxy
-// variables (http_proxy, https_proxy, no_proxy) are followed. Only a final 200
-// answer counts: errors, an overlong or unfinished answer, a missing marker or
-// a malformed version all mean "no newer version".
+// The page is fetched with libcurl (UpdateCheck, which the GUI runs from a
+// timer; the functions here wait for it), over http or https only (also for
+// redirects, at most MAX_REDIRECTS of them). Name lookup and connection end
+// after CONNECT_TIMEOUT_MS, the whole exchange after TOTAL_TIMEOUT_MS,
+// whatever the resolver or the server does; the answer's head may have at
+// most MAX_HEAD_BYTES, its body MAX_PAGE_BYTES. Certificates are verified
+// against the system's trusted authorities, and the usual proxy variables
+// (http_proxy, https_proxy, no_proxy) are followed. Only a final 200 answer
+// counts: errors, an overlong or unfinished answer, a missing marker or a
+// malformed version all mean "no newer version".
 
 #include <cstddef>
 #include <string>
@@ -35,6 +36,8 @@ public:
     static constexpr long MAX_REDIRECTS = 3;
     static constexpr size_t MAX_HEAD_BYTES = 16 * 1024;
     static constexpr size_t MAX_PAGE_BYTES = 256 * 1024;
+    // The functions that wait for the page look at the network this often.
+    static constexpr int POLL_WAIT_MS = 100;
 
     static const char* const BEGIN_MARKER;
     static const char* const END_MARKER;
@@ -50,6 +53,9 @@ public:
     static bool CheckForUpdateAt(const wxString& address, const wxString& ownVersion,
                                  const wxString& caFile = wxString());
 
+    // True when a fetched page names a higher version than ownVersion.
+    static bool NamesNewerVersion(const std::string& page, const wxString& ownVersion);
+
     // The published version in a page, or empty when the page has no begin marker.
     static wxString FindPublishedVersion(const std::string& page);
 
@@ -58,7 +64,7 @@ public:
     // higher, and nothing is higher than it.
     static bool IsVersionHigher(const wxString& first, const wxString& second);
 
-    // Reads the body of a page into page within the limits above; false on
-    // any failure. Exposed for the tests of those limits.
+    // Reads the body of a page into page within the limits above, waiting
+    // for it; false on any failure. Exposed for the tests of those limits.
     static bool FetchPage(const wxString& address, std::string& page, const wxString& caFile = wxString());
 };

@@ -20,6 +20,7 @@
 #include "CacheTransaction.h"
 #include "CordaMessageBox.h"
 #include "DeviceChangeMonitor.h"
+#include "EcgCacheFile.h"
 #include "FATController.h"
 #include "GuiServices.h"
 #include "Incident.h"
@@ -236,6 +237,9 @@ void wxCordaMainFrm::removeInterruptedWrites()
 {
     for (const char* folder : {".", "PAD BIN", "Repository"})
         AtomicFile::RemoveLeftovers(folder);
+    // The filtered ECG of incidents a run that crashed or was killed had open;
+    // those another running instance holds stay.
+    EcgCacheFile::RemoveLeftovers(".");
 }
 
 void wxCordaMainFrm::warnIfWorkDirReadOnly()

@@ -149,7 +149,8 @@ public:
     static wxString findVeyOptionsFor(const wxString& localeStr);
     void showSplashScreen();
     // Removes the temporary files of writes that a previous run could not
-    // finish, in the folders where the user's data is written.
+    // finish, in the folders where the user's data is written, and the ECG
+    // cache files of runs that ended without removing them.
     static void removeInterruptedWrites();
     // Tells the user, once, when nothing can be saved in the working directory.
     void warnIfWorkDirReadOnly();

@@ -12,6 +12,7 @@
 #include "Prefs.h"
 #include "ShownTime.h"
 #include "StockButtonLabels.h"
+#include "UpdateOffer.h"
 #include "wxCordaMainFrm.h"
 
 namespace {
@@ -20,6 +21,10 @@ const char* const kLanguageFile = "langChoice.txt";
 const char* const kCatalogue = "zormsgs";
 
 } // namespace
+
+wxCordaMainFrmApp::wxCordaMainFrmApp() = default;
+
+wxCordaMainFrmApp::~wxCordaMainFrmApp() = default;
 
 wxString wxCordaMainFrmApp::versionString()
 {
@@ -88,9 +93,8 @@ bool wxCordaMainFrmApp::OnInit()
     if (!enterUserDataFolder())
         return false;
     wxString forced = setUpLanguage(m_locale);
-    if (checkForNewUpdates())
-        return false;
-    wxCordaMainFrm* frame = createMainWindow(localePrefix(m_locale, forced));
+    pauseWithoutUpdateCheck();
+    wxCordaMainFrm* frame = showMainWindow(localePrefix(m_locale, forced), m_updateOffer);
     if (!frame)
         return false;
     SetTopWindow(frame);
@@ -144,5 +148,6 @@ bool wxCordaMainFrmApp::enterUserDataFolder()
 
 int wxCordaMainFrmApp::OnExit()
 {
+    m_updateOffer.reset();
     return 0;
 }

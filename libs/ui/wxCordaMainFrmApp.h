@@ -1,19 +1,34 @@
 #pragma once
 // The application object: chooses the interface language from
-// "langChoice.txt", sets up the locale and the "zormsgs" catalogue, runs the
-// update check and creates the one main window.
+// "langChoice.txt", sets up the locale and the "zormsgs" catalogue, creates
+// the one main window and, once it is shown, runs the update check in the
+// background.
+
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/string.h>
 
+class UpdateOffer;
+class wxCordaMainFrm;
+
 class wxCordaMainFrmApp : public wxApp {
 public:
+    wxCordaMainFrmApp();
+    ~wxCordaMainFrmApp() override;
     bool OnInit() override;
     int OnExit() override;
 
-    // True when the user chose to go to the download page of a newer version.
-    bool checkForNewUpdates();
+    // With the update check switched off, start-up pauses one second in its
+    // place (StartupPauses).
+    static void pauseWithoutUpdateCheck();
+    // Starts the update check for the main window (UpdateOffer); null when it
+    // is switched off or not configured.
+    static std::unique_ptr<UpdateOffer> checkForNewUpdates(wxCordaMainFrm* frame);
+    // Creates and shows the main window (createMainWindow), then starts the
+    // update check into offer; the check never holds the window back.
+    static wxCordaMainFrm* showMainWindow(const wxString& prefix, std::unique_ptr<UpdateOffer>& offer);
 
     // The start-up steps, shared with the tests and the screenshot tool.
     // Reads (or at the first start writes) "langChoice.txt" in the working
@@ -24,7 +39,7 @@ public:
     static wxString localePrefix(const wxLocale& locale, const wxString& forced);
     // Creates, centres and shows the main window; on a missing catalogue shows
     // the message and returns nullptr.
-    static class wxCordaMainFrm* createMainWindow(const wxString& prefix);
+    static wxCordaMainFrm* createMainWindow(const wxString& prefix);
 
     // An installed program works in the user's data folder: enters it, or
     // says why it cannot and returns false. Does nothing in a build tree.
@@ -35,5 +50,6 @@ public:
 
 private:
     wxLocale m_locale;
+    std::unique_ptr<UpdateOffer> m_updateOffer;
 };
 

@@ -42,7 +42,10 @@ TEST_F(SettingsFilesTest, ShippedInstallationFileIsComplete)
     InstallationSettings shipped(SourceDir() + "/data/Settings/installation.ini");
     ASSERT_TRUE(shipped.IsLoaded());
     EXPECT_EQ(shipped.GetFactoryPassword(), "corda"); // the documented demo password
-    for (const wxString& address : {shipped.GetUpdatePage(), shipped.GetDownloadPage(), shipped.GetManualPage()})
+    // The demonstration's addresses are placeholders: no update check is
+    // made, so the first start looks no name up.
+    EXPECT_EQ(shipped.GetUpdatePage(), "");
+    for (const wxString& address : {shipped.GetDownloadPage(), shipped.GetManualPage()})
         EXPECT_TRUE(address.StartsWith("http://")) << address;
     EXPECT_TRUE(shipped.GetSupportEmail().Contains("@"));
 }

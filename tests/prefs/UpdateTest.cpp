@@ -1,31 +1,23 @@
 // The version comparison and the update check against real HTTP and HTTPS
 // servers on the loopback interface, and against a name lookup that never ends.
+#include "LoopbackServer.h"
 #include "TestWorkDir.h"
 #include "Update.h"
+#include "UpdateCheck.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <fstream>
-#include <functional>
-#include <mutex>
 #include <netdb.h>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
-#include <openssl/ssl.h>
-
-#include <wx/filename.h>
 #include <wx/init.h>
 
 namespace {
@@ -52,186 +44,6 @@ extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo
 
 namespace {
 
-// A test authority and a server certificate for 127.0.0.1 and localhost it
-// signed, made once per test program with the openssl command.
-class TestCertificates {
-public:
-    static const TestCertificates& Get()
-    {
-        static TestCertificates certificates;
-        return certificates;
-    }
-    wxString ca, cert, key;
-    bool ok = false;
-
-private:
-    TestCertificates()
-    {
-        char folder[] = "/tmp/corda-test-ca-XXXXXX";
-        if (!::mkdtemp(folder))
-            return;
-        m_folder = folder;
-        const std::string d = folder;
-        ca = d + "/ca.pem";
-        cert = d + "/server.pem";
-        key = d + "/server.key";
-        std::ofstream(d + "/ext.cnf") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
-                                         "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n";
-        const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        const std::string commands[] = {
-            "openssl req -x509" + ec + " -keyout " + d + "/ca.key -out " + d +
-                "/ca.pem -days 30 -subj '/CN=Corda ZOR test authority'"
-                " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign",
-            "openssl req" + ec + " -keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=localhost",
-            "openssl x509 -req -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d + "/ca.key -CAcreateserial"
-                " -days 30 -extfile " + d + "/ext.cnf -out " + d + "/server.pem",
-        };
-        ok = true;
-        for (const std::string& command : commands)
-            ok = ok && std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-    }
-    ~TestCertificates()
-    {
-        if (!m_folder.empty())
-            wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
-    }
-    wxString m_folder;
-};
-
-// A one-thread HTTP (or, with certificates, HTTPS) server on 127.0.0.1. It
-// answers each request with what the handler makes of it: at once, trickling
-// out one byte per second, at once but then holding the connection open
-// without closing it, or not at all while holding it open.
-enum class Pace { Send, Trickle, Hold, Silent };
-using Handler = std::function<std::string(const std::string& request)>;
-
-class LoopbackServer {
-public:
-    LoopbackServer(Handler handler, Pace pace = Pace::Send, bool tls = false)
-        : m_handler(std::move(handler)), m_pace(pace)
-    {
-        if (tls) {
-            const TestCertificates& certificates = TestCertificates::Get();
-            m_tls = SSL_CTX_new(TLS_server_method());
-            if (!certificates.ok ||
-                SSL_CTX_use_certificate_file(m_tls, certificates.cert.c_str(), SSL_FILETYPE_PEM) != 1 ||
-                SSL_CTX_use_PrivateKey_file(m_tls, certificates.key.c_str(), SSL_FILETYPE_PEM) != 1)
-                ADD_FAILURE() << "no test certificate";
-        }
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), len) == 0 && ::listen(m_listen, 8) == 0 &&
-            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-            m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this] { Run(); });
-    }
-    explicit LoopbackServer(std::string reply, Pace pace = Pace::Send, bool tls = false)
-        : LoopbackServer([reply](const std::string&) { return reply; }, pace, tls)
-    {
-    }
-    ~LoopbackServer()
-    {
-        m_stop = true;
-        ::shutdown(m_listen, SHUT_RDWR);
-        ::close(m_listen);
-        m_thread.join();
-        if (m_tls)
-            SSL_CTX_free(m_tls);
-    }
-    wxString Address(const char* path = "/system-updates/") const
-    {
-        return wxString::Format("%s://127.0.0.1:%d%s", m_tls ? "https" : "http", m_port, path);
-    }
-    int port() const { return m_port; }
-    // The request lines received so far.
-    std::vector<std::string> requests() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_requests;
-    }
-
-private:
-    void Run()
-    {
-        while (!m_stop) {
-            int client = ::accept(m_listen, nullptr, nullptr);
-            if (client < 0)
-                return;
-            SSL* ssl = nullptr;
-            if (m_tls) {
-                ssl = SSL_new(m_tls);
-                SSL_set_fd(ssl, client);
-                if (SSL_accept(ssl) != 1) {
-                    SSL_free(ssl);
-                    ::close(client);
-                    continue;
-                }
-            }
-            Serve(client, ssl);
-            if (ssl) {
-                SSL_shutdown(ssl);
-                SSL_free(ssl);
-            }
-            ::close(client);
-        }
-    }
-    void Serve(int client, SSL* ssl)
-    {
-        std::string request;
-        char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-            const int n = ssl ? SSL_read(ssl, buffer, sizeof buffer)
-                              : static_cast<int>(::recv(client, buffer, sizeof buffer, 0));
-            if (n <= 0)
-                return;
-            request.append(buffer, static_cast<size_t>(n));
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_requests.push_back(request.substr(0, request.find("\r\n")));
-        }
-        const std::string reply = m_handler(request);
-        auto send = [&](const char* data, size_t size) {
-            return ssl ? SSL_write(ssl, data, static_cast<int>(size))
-                       : static_cast<int>(::send(client, data, size, MSG_NOSIGNAL));
-        };
-        if (m_pace == Pace::Trickle) {
-            for (size_t i = 0; i < reply.size() && !m_stop; ++i) {
-                send(&reply[i], 1);
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-            }
-            return;
-        }
-        for (size_t sent = 0; m_pace != Pace::Silent && sent < reply.size();) {
-            const int n = send(reply.data() + sent, reply.size() - sent);
-            if (n <= 0)
-                break;
-            sent += static_cast<size_t>(n);
-        }
-        while ((m_pace == Pace::Hold || m_pace == Pace::Silent) && !m_stop)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-
-    Handler m_handler;
-    Pace m_pace;
-    SSL_CTX* m_tls = nullptr;
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_requests;
-    std::thread m_thread;
-};
-
-std::string Http200(const std::string& body)
-{
-    return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
-}
-
 std::string Page(const std::string& field)
 {
     return "<html><body><h1>System updates</h1>\n<form>" + field + "</form></body></html>\n";
@@ -254,6 +66,10 @@ std::string NewerPage()
 {
     return Http200(Page(std::string(Update::BEGIN_MARKER) + "1.4.0" + Update::END_MARKER));
 }
+
+using Clock = std::chrono::steady_clock;
+// Update::TOTAL_TIMEOUT_MS bounds every check; this leaves a busy machine room.
+const auto GenerousBound = std::chrono::seconds(15);
 
 class UpdateTest : public ::testing::Test {
 protected:
@@ -399,8 +215,7 @@ TEST_F(UpdateTest, SlowServerIsAbandonedWithinTheTimeOut)
     const std::string page = Http200(Page(std::string(Update::BEGIN_MARKER) + "9.9.9"));
     // The answer trickles out one byte a second; the headers never end; the
     // whole answer comes but the connection is never closed; the connection
-    // is accepted but never answered. CTest's time-out catches a check that
-    // would hang.
+    // is accepted but never answered. Each check ends within its bound.
     const std::pair<std::string, Pace> cases[] = {
         {page, Pace::Trickle},
         {"HTTP/1.0 200 OK\r\n", Pace::Hold},
@@ -409,19 +224,58 @@ TEST_F(UpdateTest, SlowServerIsAbandonedWithinTheTimeOut)
     };
     for (const auto& [reply, pace] : cases) {
         LoopbackServer server(reply, pace);
+        const Clock::time_point start = Clock::now();
         EXPECT_FALSE(Update::CheckForUpdateAt(server.Address(), "1.3.0")) << reply;
+        EXPECT_LT(Clock::now() - start, GenerousBound) << reply;
     }
 }
 
 // A name server that never answers holds the check no longer than its time-out:
-// the lookup below never ends, and CTest's time-out catches a check that
-// would wait for it.
+// the lookup below never ends.
 TEST_F(UpdateTest, NameLookupThatNeverEnds)
 {
     const int before = g_unansweredLookups;
-    EXPECT_FALSE(Update::CheckForUpdateAt(wxString("http://") + UNANSWERED_HOST + "/system-updates/", "1.3.0"));
-    EXPECT_FALSE(Update::CheckForUpdateAt(wxString("https://") + UNANSWERED_HOST + "/system-updates/", "1.3.0"));
+    for (const char* scheme : {"http://", "https://"}) {
+        const Clock::time_point start = Clock::now();
+        EXPECT_FALSE(Update::CheckForUpdateAt(scheme + wxString(UNANSWERED_HOST) + "/system-updates/", "1.3.0"));
+        EXPECT_LT(Clock::now() - start, GenerousBound) << scheme;
+    }
     EXPECT_EQ(g_unansweredLookups - before, 2) << "the lookups went elsewhere";
+}
+
+// The check runs a step at a time and never waits longer than asked: it goes
+// on while the server holds its answer and ends with the page once it comes.
+TEST_F(UpdateTest, CheckNeverHoldsItsCaller)
+{
+    std::atomic<bool> release{false};
+    LoopbackServer server([&release](const std::string&) {
+        for (int i = 0; i < 200 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return NewerPage();
+    });
+    UpdateCheck check;
+    ASSERT_TRUE(check.Start(server.Address()));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_FALSE(check.Poll(i % 2 ? 10 : 0)) << "ended before the server answered";
+    EXPECT_TRUE(check.IsRunning());
+    release = true;
+    while (!check.Poll(Update::POLL_WAIT_MS)) {
+    }
+    EXPECT_FALSE(check.IsRunning());
+    ASSERT_TRUE(check.Succeeded());
+    EXPECT_TRUE(Update::NamesNewerVersion(check.Page(), "1.3.0"));
+    EXPECT_FALSE(Update::NamesNewerVersion(check.Page(), "1.4.0"));
+
+    // Ended by its caller, or unable to start: over, without a page.
+    LoopbackServer silent(NewerPage(), Pace::Silent);
+    ASSERT_TRUE(check.Start(silent.Address()));
+    check.Cancel();
+    EXPECT_FALSE(check.IsRunning());
+    EXPECT_FALSE(check.Succeeded());
+    EXPECT_TRUE(check.Page().empty());
+    EXPECT_FALSE(check.Start(""));
+    EXPECT_TRUE(check.Poll());
+    EXPECT_FALSE(check.Succeeded());
 }
 
 TEST_F(UpdateTest, UnreachableOrInvalidAddresses)

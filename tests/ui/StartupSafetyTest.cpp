@@ -1,6 +1,7 @@
 // Start-up never hangs and never starts silently broken: files that are not
 // what they should be, a catalogue without entries, a working directory that
-// cannot be written, and temporary files of interrupted writes.
+// cannot be written, temporary files of interrupted writes and ECG cache
+// files of runs that ended without removing them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +16,9 @@
 #include "MessageBoxTesting.h"
 #include <wx/testing.h>
 
+#include "Incident.h"
 #include "TestWorkDir.h"
+#include "VeyEventConfig.h"
 #include "WithoutWriteAccess.h"
 #include "wxCordaMainFrm.h"
 #include "wxCordaMainFrmApp.h"
@@ -143,5 +146,32 @@ TEST(StartupSafety, TemporariesOfInterruptedWritesAreRemoved)
     for (const auto& f : files)
         EXPECT_EQ(wxFileName::FileExists(dir.file(f.path)), !f.removed) << f.path;
     EXPECT_NE(dir.read("logFile.txt").find("Removed PAD BIN/.12345_0.bin.Zz9Aa0"), std::string::npos)
+        << dir.read("logFile.txt");
+}
+
+// The filtered ECG of incidents that a run which crashed or was killed had
+// open is removed at the next start; a file an open incident holds (here one
+// of this process) stays, and so does anything that is not a regular file.
+TEST(StartupSafety, EcgCacheFilesOfEndedRunsAreRemoved)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    unsetenv("CORDA_PAD_LINK");
+    TestWorkDir dir;
+    ASSERT_TRUE(dir.write("PAD12345678120315093005_ecg.sig", std::string(4000, '\x01')));
+    ASSERT_TRUE(dir.write("notes.txt", "x"));
+    ASSERT_EQ(::symlink("notes.txt", dir.file("link_ecg.sig").fn_str()), 0);
+    VeyEventConfig codes(dir.file("VeyOptions/en_veyoptions.conf"));
+    Incident held(codes, "PAD12345678120316101500");
+    for (int i = 0; i < 1000; ++i)
+        held.ecgMemory().AppendByte(static_cast<char>(i));
+    ASSERT_EQ(held.filterEcgData(), 0);
+
+    auto* frame = new Frame(nullptr, "en");
+    delete frame;
+    EXPECT_FALSE(wxFileName::Exists(dir.file("PAD12345678120315093005_ecg.sig")));
+    EXPECT_TRUE(wxFileName::FileExists(dir.file(held.ecgCacheFileName()))) << "held by an open incident";
+    EXPECT_TRUE(wxFileName::Exists(dir.file("link_ecg.sig"), wxFILE_EXISTS_SYMLINK));
+    EXPECT_TRUE(wxFileName::FileExists(dir.file("notes.txt")));
+    EXPECT_NE(dir.read("logFile.txt").find("Removed ./PAD12345678120315093005_ecg.sig"), std::string::npos)
         << dir.read("logFile.txt");
 }
