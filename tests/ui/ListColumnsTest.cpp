@@ -14,7 +14,10 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/combobox.h>
 #include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "IncidentCacheReader.h"
 #include "IncidentItem.h"
@@ -169,6 +172,43 @@ TEST_P(ListColumns, SavedRecordsListShowsEveryTextWhole)
     }
     frame->switchToPane(Frame::openManagedEvents);
     expectNothingCut(*saved, 0, GetParam().name);
+}
+
+// Every diagnostic test's name fits the test list's field.
+TEST_P(ListColumns, DiagnosticTestNamesShowWhole)
+{
+    auto* tests = dynamic_cast<wxComboBox*>(frame->FindWindow(Frame::ID_Tests_Combo));
+    ASSERT_NE(tests, nullptr);
+    frame->setupDiagnosticTests();
+    frame->switchToPane(Frame::diagPAD);
+    ASSERT_GT(tests->GetCount(), 8u);
+    for (unsigned i = 0; i < tests->GetCount(); ++i)
+        EXPECT_LE(tests->GetSizeFromTextSize(textWidth(*tests, tests->GetString(i), tests->GetFont())).x,
+                  tests->GetSize().x)
+            << GetParam().name << ": \"" << tests->GetString(i) << "\" is cut";
+}
+
+// The captions under the saved records' buttons keep apart, and the row fits the window.
+TEST_P(ListColumns, SavedRecordsCaptionsKeepApart)
+{
+    frame->switchToPane(Frame::openManagedEvents);
+    const int buttons[] = {Frame::ID_View_Event_Button, Frame::ID_Export_Button, Frame::ID_Export_Files_Button,
+                           Frame::ID_Import_Button,     Frame::ID_Delete_Button, Frame::ID_Back_Event_Button};
+    int previousRight = -1000;
+    for (int id : buttons) {
+        wxWindow* button = frame->FindWindow(id);
+        ASSERT_NE(button, nullptr);
+        wxSizer* cell = button->GetContainingSizer();
+        ASSERT_NE(cell, nullptr);
+        auto* caption = dynamic_cast<wxStaticText*>(cell->GetItem(1)->GetWindow());
+        ASSERT_NE(caption, nullptr);
+        const wxRect rect = caption->GetRect();
+        EXPECT_GE(rect.width, textWidth(*caption, caption->GetLabel(), caption->GetFont())) << caption->GetLabel();
+        EXPECT_GE(rect.GetLeft() - previousRight, 8) << GetParam().name << ": \"" << caption->GetLabel()
+                                                      << "\" runs into the caption before it";
+        EXPECT_LE(rect.GetRight(), caption->GetParent()->GetClientSize().x) << caption->GetLabel();
+        previousRight = rect.GetRight();
+    }
 }
 
 // The catalogue of the language is in use.
