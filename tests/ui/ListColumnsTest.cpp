@@ -133,20 +133,21 @@ TEST_P(ListColumns, IncidentListShowsEveryTextWhole)
 {
     wxListView* incidents = list(Frame::ID_Incident_List);
     ASSERT_NE(incidents, nullptr);
-    // One incident in every month, at times on either side of noon, lasting
-    // from seconds to hours.
+    // One incident in every month of two years, at times on either side of
+    // noon, lasting from seconds to hours.
     std::vector<IncidentItem> items;
     const int lengths[] = {10, 185, 3599, 7265};
-    for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
-        IncidentItem item(0, 0, -1);
-        item.setIncTime(wxDateTime(28, wxDateTime::Month(month), 2024, month % 2 ? 22 : 10, 58, 58));
-        item.setEcgEnd(lengths[month % 4] * 2 / 3); // a PAD sector holds 1.5 seconds
-        item.setSerNo("12345678");
-        items.push_back(item);
-    }
+    for (int year : {2024, 2023})
+        for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
+            IncidentItem item(0, 0, -1);
+            item.setIncTime(wxDateTime(28, wxDateTime::Month(month), year, month % 2 ? 22 : 10, 58, 58));
+            item.setEcgEnd(lengths[month % 4] * 2 / 3); // a PAD sector holds 1.5 seconds
+            item.setSerNo("12345678");
+            items.push_back(item);
+        }
     frame->updateIncidentList(items);
     frame->switchToPane(Frame::downloadPAD);
-    ASSERT_EQ(incidents->GetItemCount(), 12);
+    ASSERT_EQ(incidents->GetItemCount(), 24);
     EXPECT_EQ(incidents->GetItemText(0, 3).length(), 8u); // hh:mm:ss
     if (haveLocales()) {
         EXPECT_EQ(incidents->GetItemText(1, 1), wxString::FromUTF8("28 ") + wxString::FromUTF8(GetParam().february) + " 2024");

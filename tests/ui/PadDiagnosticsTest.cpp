@@ -209,7 +209,7 @@ TEST_F(PadDiagnostics, KeyTestResults)
     // The page tells the user to press the key while the PAD waits, and the verdict after.
     wxString prompt;
     bar->onText = [&](int field, const wxString& text) {
-        if (field == 1 && text.StartsWith("Press"))
+        if (field == 1 && text.StartsWith("Press") && prompt.empty())
             prompt = frame->getTestPrompt()->GetLabel();
     };
     run("Shock key operation"); // no key: the PAD gives up
@@ -370,7 +370,7 @@ TEST_F(PadDiagnostics, UnplugDuringEveryKindOfTest)
         {"All LED icons", nullptr, "17 sec remaining", false},
         {"CPR icon", nullptr, "4 sec remaining", false}, // the CPR bar's pictures
         {"Audible beep", nullptr, "..|..BEEP.....", false},
-        {"Shock key operation", nullptr, "5 sec remaining...", true},
+        {"Shock key operation", nullptr, "Press the shock key now... 5 sec remaining", true},
         {"On/Off key operation", nullptr, "Push key now... 5 sec remaining", true},
         {"Capacitor charge-up", "battery 0", "14 sec... Insert battery...", false},
         {"Capacitor charge-up", "battery 700", "Estimating 13 sec remaining", false},
