@@ -118,11 +118,6 @@ void wxCordaMainFrm::OnPADConfigClick(wxCommandEvent&)
         CordaMessageBox(NS_Prompts::comms_error(), _("Communications Error"), wxOK | wxICON_ERROR, this);
         return;
     }
-    if (result == wxID_OK && mp_padConnection && mp_padConnection->commsGood()) {
+    if (result == wxID_OK && mp_padConnection && mp_padConnection->commsGood())
         mp_padConnection->CycleUSBPower();
-        // The restart takes the link away and the window back to its main page: say so first.
-        CordaMessageBox(_("The PAD configuration has been written.") + "\n" +
-                            _("The PAD now restarts to use it; the main page is shown until it is back."),
-                        _("PAD Configuration"), wxOK | wxICON_INFORMATION, this);
-    }
 }
