@@ -58,6 +58,8 @@ class wxCordaMainFrm : public wxFrame {
 public:
     // Diagnostic test results.
     enum { BATTERY_EMPTY = -99, INSERT_TIMEOUT = -98, CHARGE_ABORTED = -97, SUCCESS_NO_MSG = -96 };
+    // The least space between the captions of picture buttons side by side.
+    static constexpr int CAPTION_GAP = 12;
 
     // One row of the diagnostic test table: the text of the test list, the
     // line shown in the status bar and the PAD's self-test number.
@@ -267,6 +269,8 @@ public:
 
     // Picture of the diagnostics canvas chosen by FindDeviceType.
     FSTCanvas* getTestsCanvas() const { return mp_testsCanv; }
+    // What the diagnostics page tells the user to do, or how the test ended.
+    wxStaticText* getTestPrompt() const { return mp_testPrompt; }
 
 private:
     // Build steps.
@@ -308,6 +312,11 @@ private:
     int runChargeTest(bool newLabel);
     // Status bar, log and message box for a finished test.
     void reportTestResult(int rtn);
+    // The instruction or countdown of the running test, on the page and in the status bar.
+    void showTestPrompt(const wxString& text);
+    // The verdict in the status bar and, with what to do about it, on the page.
+    void showTestVerdict(bool passed, const wxString& verdict, const wxString& detail = wxString());
+    static wxString keyPrompt(int testID, int seconds);
     // The picture of an automatic-shock / newer-label / older-label choice.
     int choosePicture(int autoShock, int newLabel, int other, bool isNewLabel) const;
     bool padLinkGood();
@@ -325,6 +334,7 @@ private:
     std::unique_ptr<wxTimer> mp_timer;
     std::unique_ptr<wxImageList> mp_imageListSmall;
     FSTCanvas* mp_testsCanv = nullptr;
+    wxStaticText* mp_testPrompt = nullptr;
     bool mb_padTestActive = false;
     bool mb_isAutoShock = false;
     wxString m_CRDriveStr;

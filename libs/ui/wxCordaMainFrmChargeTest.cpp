@@ -71,12 +71,12 @@ int wxCordaMainFrm::runChargeTest(bool newLabel)
             if (t % (2 * kToggleMs) < kToggleMs) {
                 if (t % kToggleMs == 0)
                     mp_testsCanv->ChangeImageTo(FSTCanvas::INSERT_BAT_IMG);
-                SetStatusText(wxString::Format(_("%d sec... Insert battery..."), seconds), 1);
+                showTestPrompt(wxString::Format(_("%d sec... Insert battery..."), seconds));
             } else {
                 if (t % kToggleMs == 0)
                     mp_testsCanv->ChangeImageTo(choosePicture(-1, FSTCanvas::CPR_LED_ON_OFF_NOW_IMG,
                                                               FSTCanvas::LED_ON_OFF_NOW_IMG, newLabel));
-                SetStatusText(wxString::Format(_("%d sec... then press the on/off key"), seconds), 1);
+                showTestPrompt(wxString::Format(_("%d sec... then press the on/off key"), seconds));
             }
             ++polls;
             if (!diagnosticWait(1))
@@ -98,10 +98,12 @@ int wxCordaMainFrm::runChargeTest(bool newLabel)
         choosePicture(-1, FSTCanvas::CPR_LED_STAND_CLEAR_IMG, FSTCanvas::LED_STAND_CLEAR_IMG, newLabel));
     mi_estSecondsLeft = kChargeEstimateSeconds;
     mi_chargeTicksPassed = 1;
-    SetStatusText(wxString::Format(_("Estimating %d sec remaining"), mi_estSecondsLeft), 1);
+    showTestPrompt(wxString::Format(_("Estimating %d sec remaining"), mi_estSecondsLeft));
     startTestTimer(ID_Charge_Test_Timer, 10);
     rtn = mp_padConnection->fullSelfTest(KVLPAD::CAP_CHARGE, 5);
     stopTestTimer();
+    // The charge is over: no countdown stays beside the verdict.
+    showTestPrompt(wxString());
     if (rtn != KVLPAD::SUCCESS) {
         // A PAD that went away is reported as such, once, by the caller.
         if (!padLinkGood() || mb_closeAfterTest)
@@ -137,6 +139,6 @@ void wxCordaMainFrm::OnChargeTestTimer(wxTimerEvent&)
                   : mi_padLabelType != 0        ? int(FSTCanvas::CPR_LED_NONE_IMG)
                                                 : int(FSTCanvas::LED_NONE_IMG);
     mp_testsCanv->ChangeImageTo(picture);
-    SetStatusText(wxString::Format(_("Estimating %d sec remaining"), mi_estSecondsLeft), 1);
+    showTestPrompt(wxString::Format(_("Estimating %d sec remaining"), mi_estSecondsLeft));
     ++mi_chargeTicksPassed;
 }

@@ -16,6 +16,7 @@
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/log.h>
+#include <wx/stattext.h>
 
 #include "CordaMessageBox.h"
 #include "FSTCanvas.h"
@@ -27,8 +28,12 @@ namespace {
 // Seconds an indicator stays lit, and how long the PAD waits for a key.
 constexpr int kSelfTestParam = 5;
 constexpr int kTicksPerSecond = 10;
-// The beep test's progress text: a bar "|" moving along dots, past "BEEP".
-const char* const kBeepWord = "BEEP";
+// The beep test's progress text: a bar "|" moving along dots, past the word "BEEP".
+wxString beepWord()
+{
+    // TRANSLATORS: the sound the PAD makes, shown in capitals in the beep test's moving bar.
+    return _("BEEP");
+}
 
 } // namespace
 
@@ -71,6 +76,8 @@ void wxCordaMainFrm::setupDiagnosticTests()
     for (const TestDescriptor& test : mp_testDescriptorArray)
         mp_diagnosticCombo->Append(test.getDescription());
     mp_diagnosticCombo->SetSelection(0);
+    if (mp_testPrompt)
+        mp_testPrompt->SetLabel(wxString());
 }
 
 void wxCordaMainFrm::OnPADDiagnosticClick(wxCommandEvent& event)
@@ -153,7 +160,7 @@ bool wxCordaMainFrm::doCountdownWithCommsCheck(int offset)
 bool wxCordaMainFrm::doCountdownWithCommsCheck2(int offset, int seconds)
 {
     for (int i = seconds; i >= 1; --i) {
-        SetStatusText(wxString::Format(_("%d sec remaining"), offset + i), 1);
+        showTestPrompt(wxString::Format(_("%d sec remaining"), offset + i));
         if (!padLinkGood())
             return false;
         if (!diagnosticWait(kTicksPerSecond))
@@ -186,7 +193,7 @@ void wxCordaMainFrm::OnStartClick(wxCommandEvent&)
             break;
         }
     SetStatusText(_("Test running..."), 0);
-    SetStatusText(wxString(), 1);
+    showTestPrompt(wxString());
     mb_padTestActive = true;
 
     int rtn = found ? runTest(testID, newLabel) : int(KVLPAD::INVALID_TEST_ID);
@@ -288,9 +295,9 @@ int wxCordaMainFrm::runIconTest(int testID, int offset, bool newLabel)
 int wxCordaMainFrm::runBeepTest()
 {
     mp_testsCanv->ChangeImageTo(mb_isAutoShock ? FSTCanvas::LED_AUTO_BEEP_IMG : FSTCanvas::BEEP_IMG);
-    m_beepProg = wxString("|....") + kBeepWord + ".....";
+    m_beepProg = wxString("|....") + beepWord() + ".....";
     mp_timer = std::make_unique<wxTimer>(this, ID_Beep_Completion_Timer);
-    SetStatusText(m_beepProg, 1);
+    showTestPrompt(m_beepProg);
     for (int i = 1; i <= 25; ++i) {
         if (!diagnosticWait(1)) {
             stopTestTimer();
@@ -300,16 +307,16 @@ int wxCordaMainFrm::runBeepTest()
             if (i != 25)
                 m_beepProg[i / 5] = '|';
             m_beepProg[i / 5 - 1] = '.';
-            SetStatusText(m_beepProg, 1);
+            showTestPrompt(m_beepProg);
         }
     }
-    mi_currBeepProgIndex = int(wxStrlen(kBeepWord)) + 5;
+    mi_currBeepProgIndex = int(beepWord().length()) + 5;
     mp_timer->Start(std::max(1, 5 * mi_diagTickMs));
     m_beepProg[mi_currBeepProgIndex] = '|';
-    SetStatusText(m_beepProg, 1);
+    showTestPrompt(m_beepProg);
     ++mi_currBeepProgIndex;
     int rtn = mp_padConnection->fullSelfTest(KVLPAD::AUDIBLE_BEEP, kSelfTestParam);
-    SetStatusText(wxString(), 1);
+    showTestPrompt(wxString());
     stopTestTimer();
     return rtn;
 }
@@ -322,7 +329,7 @@ void wxCordaMainFrm::OnBeepTimer(wxTimerEvent&)
     if (mi_currBeepProgIndex > 0)
         m_beepProg[mi_currBeepProgIndex - 1] = '.';
     m_beepProg[mi_currBeepProgIndex] = '|';
-    SetStatusText(m_beepProg, 1);
+    showTestPrompt(m_beepProg);
     if (mi_currBeepProgIndex < last)
         ++mi_currBeepProgIndex;
 }
@@ -338,10 +345,7 @@ int wxCordaMainFrm::runKeyTest(int testID, bool newLabel)
     mi_keyTestID = testID;
     mi_keySecondsLeft = kSelfTestParam;
     mp_timer = std::make_unique<wxTimer>(this, ID_Push_Key_Timer);
-    SetStatusText(testID == KVLPAD::SHOCK_KEY ? wxString::Format(_("%d sec remaining..."), mi_keySecondsLeft)
-                                              : wxString::Format(_("Push key now... %d sec remaining"),
-                                                                 mi_keySecondsLeft),
-                  1);
+    showTestPrompt(keyPrompt(testID, mi_keySecondsLeft));
     mp_timer->Start(std::max(1, kTicksPerSecond * mi_diagTickMs));
     int rtn = mp_padConnection->fullSelfTest(testID, kSelfTestParam);
     if (rtn == KVLPAD::SUCCESS) {
@@ -352,7 +356,7 @@ int wxCordaMainFrm::runKeyTest(int testID, bool newLabel)
         mb_commsErrorShown = true;
         rtn = KVLPAD::COMMS_FAIL;
     }
-    SetStatusText(wxString(), 1);
+    showTestPrompt(wxString());
     stopTestTimer();
     return rtn;
 }
@@ -361,10 +365,33 @@ void wxCordaMainFrm::OnKeyTimer(wxTimerEvent&)
 {
     if (mi_keySecondsLeft > 1)
         --mi_keySecondsLeft;
-    SetStatusText(mi_keyTestID == KVLPAD::SHOCK_KEY
-                      ? wxString::Format(_("%d sec remaining..."), mi_keySecondsLeft)
-                      : wxString::Format(_("Push key now... %d sec remaining"), mi_keySecondsLeft),
-                  1);
+    showTestPrompt(keyPrompt(mi_keyTestID, mi_keySecondsLeft));
+}
+
+wxString wxCordaMainFrm::keyPrompt(int testID, int seconds)
+{
+    return testID == KVLPAD::SHOCK_KEY ? wxString::Format(_("Press the shock key now... %d sec remaining"), seconds)
+                                       : wxString::Format(_("Push key now... %d sec remaining"), seconds);
+}
+
+void wxCordaMainFrm::showTestPrompt(const wxString& text)
+{
+    SetStatusText(text, 1);
+    if (mp_testPrompt) {
+        mp_testPrompt->SetForegroundColour(*wxBLACK);
+        mp_testPrompt->SetLabelText(text);
+    }
+}
+
+void wxCordaMainFrm::showTestVerdict(bool passed, const wxString& verdict, const wxString& detail)
+{
+    SetStatusText(verdict, 0);
+    if (!detail.empty())
+        SetStatusText(detail, 1);
+    if (!mp_testPrompt)
+        return;
+    mp_testPrompt->SetLabelText(detail.empty() ? verdict : verdict + "\n" + detail);
+    mp_testPrompt->SetForegroundColour(passed ? wxColour(0, 110, 0) : *wxRED);
 }
 
 void wxCordaMainFrm::reportTestResult(int rtn)
@@ -376,40 +403,39 @@ void wxCordaMainFrm::reportTestResult(int rtn)
         rtn = KVLPAD::COMMS_FAIL;
     switch (rtn) {
     case KVLPAD::SUCCESS:
-        SetStatusText(_("Test finished"), 0);
+        showTestVerdict(true, _("Test finished"));
         wxLogMessage("Test Passed");
         break;
     case KVLPAD::DEVICE_FAULT:
-        SetStatusText(_("Test failed"), 0);
-        SetStatusText(_("Device fault!"), 1);
+        showTestVerdict(false, _("Test failed"), _("Device fault!"));
         wxLogError("Device fault!");
         break;
     case KVLPAD::COMMS_FAIL:
-        SetStatusText(_("Test failed - Communications Error"), 0);
-        SetStatusText(_("Check all connections and try again"), 1);
+        showTestVerdict(false, _("Test failed - Communications Error"), _("Check all connections and try again"));
         wxLogError("Communications failed during test.\nPlease re-make connections and try again.");
         // The key tests have told the user already.
         if (!mb_commsErrorShown)
             CordaMessageBox(NS_Prompts::comms_error(), _("Communications Error"), wxOK | wxICON_ERROR, this);
         break;
     case KVLPAD::KEY_TIMEOUT:
-        SetStatusText(_("Test timed out"), 0);
+        showTestVerdict(false, _("Test timed out"),
+                        _("The key was not pressed in time. If it was pressed, the PAD may be faulty."));
         wxLogWarning("The test timed out. If you are sure you pressed the\nkey it is possible that there is a "
                      "fault with your device.");
         break;
     case KVLPAD::INVALID_TEST_ID:
-        SetStatusText(_("Test failed"), 0);
+        showTestVerdict(false, _("Test failed"));
         wxLogError("An invalid test ID was sent to the device");
         break;
     case BATTERY_EMPTY:
-        SetStatusText(_("Battery empty"), 0);
+        showTestVerdict(false, _("Battery empty"), _("Please repeat the test with a good battery."));
         wxLogWarning("This battery appears to be empty!\nPlease repeat the test with a good battery");
         break;
-    case CHARGE_ABORTED: SetStatusText(_("Charge-up test aborted"), 0); break;
-    case INSERT_TIMEOUT: SetStatusText(_("No battery inserted"), 0); break;
-    case SUCCESS_NO_MSG: SetStatusText(_("Test finished"), 0); break;
-    case KVLPAD::SHOCK_KEY: SetStatusText(_("Shock key pressed"), 0); break;
-    case KVLPAD::ON_OF_KEY: SetStatusText(_("On/Off key pressed"), 0); break;
+    case CHARGE_ABORTED: showTestVerdict(false, _("Charge-up test aborted")); break;
+    case INSERT_TIMEOUT: showTestVerdict(false, _("No battery inserted")); break;
+    case SUCCESS_NO_MSG: showTestVerdict(true, _("Test finished")); break;
+    case KVLPAD::SHOCK_KEY: showTestVerdict(true, _("Shock key pressed")); break;
+    case KVLPAD::ON_OF_KEY: showTestVerdict(true, _("On/Off key pressed")); break;
     default: wxLogError("An unknown error ocurred during the test"); break;
     }
 }

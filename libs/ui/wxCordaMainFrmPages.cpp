@@ -121,8 +121,11 @@ wxBitmapButton* wxCordaMainFrm::addCaptionedButton(wxBoxSizer* into, wxWindowID 
     wxBitmapButton* button = makePictureButton(id, picture, false);
     cell->Add(button, 0, wxALIGN_CENTER_HORIZONTAL);
     cell->Add(new wxStaticText(mp_mainPanel, wxID_ANY, text), 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 2);
-    const int align = into->GetOrientation() == wxVERTICAL ? wxALIGN_CENTER_HORIZONTAL : wxALIGN_TOP;
-    into->Add(cell, 0, align | wxALL, 3);
+    // Side by side, captions keep a clear gap between them.
+    if (into->GetOrientation() == wxVERTICAL)
+        into->Add(cell, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 3);
+    else
+        into->Add(cell, 0, wxALIGN_TOP | wxALL, CAPTION_GAP / 2);
     return button;
 }
 
@@ -183,7 +186,7 @@ void wxCordaMainFrm::createCordaGUIControls()
     // Device event list page (2 and 9).
     mp_deviceEventListPageSizer = new wxBoxSizer(wxVERTICAL);
     mp_deviceEventListPageSizer->Add(
-        new wxStaticText(mp_mainPanel, wxID_ANY, _("Please select an event to download")), 0, wxALL, 5);
+        new wxStaticText(mp_mainPanel, wxID_ANY, _("Select an event and click View to look at it")), 0, wxALL, 5);
     auto* listRow = new wxBoxSizer(wxHORIZONTAL);
     mp_incidentList = new wxListView(mp_mainPanel, ID_Incident_List, wxDefaultPosition, wxSize(258, 180),
                                      wxLC_REPORT | wxBORDER_SUNKEN);
@@ -254,10 +257,23 @@ void wxCordaMainFrm::createCordaGUIControls()
     auto* testRow = new wxBoxSizer(wxHORIZONTAL);
     mp_diagnosticCombo = new wxComboBox(mp_mainPanel, ID_Tests_Combo, wxEmptyString, wxDefaultPosition,
                                         wxSize(220, -1), 0, nullptr, wxCB_READONLY);
+    // Wide enough for the longest test name of the language.
+    setupTestDescriptors();
+    int widestTest = 0;
+    for (const TestDescriptor& test : mp_testDescriptorArray)
+        widestTest = std::max(widestTest, mp_diagnosticCombo->GetTextExtent(test.getDescription()).x);
+    mp_diagnosticCombo->SetMinSize(
+        wxSize(std::max(220, mp_diagnosticCombo->GetSizeFromTextSize(widestTest).x), -1));
     testRow->Add(mp_diagnosticCombo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     mp_startTestButton = new wxButton(mp_mainPanel, ID_Start_Tests_Button, _("Start"));
     testRow->Add(mp_startTestButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     mp_diagnosticsPageSizer->Add(testRow, 0);
+    // The running test's instruction and the verdict, where the user looks.
+    mp_testPrompt = new wxStaticText(mp_mainPanel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                     wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    mp_testPrompt->SetFont(mp_testPrompt->GetFont().Larger().Bold());
+    mp_testPrompt->SetMinSize(wxSize(-1, 2 * mp_testPrompt->GetCharHeight() + 4));
+    mp_diagnosticsPageSizer->Add(mp_testPrompt, 0, wxEXPAND | wxALL, 5);
     mp_testsCanv = new FSTCanvas(mp_mainPanel);
     mp_testsCanv->Disable();
     mp_diagnosticsPageSizer->Add(mp_testsCanv, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);

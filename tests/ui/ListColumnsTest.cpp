@@ -14,7 +14,10 @@
 
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/combobox.h>
 #include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "ShownTime.h"
 #include "IncidentCacheReader.h"
@@ -131,20 +134,21 @@ TEST_P(ListColumns, IncidentListShowsEveryTextWhole)
 {
     wxListView* incidents = list(Frame::ID_Incident_List);
     ASSERT_NE(incidents, nullptr);
-    // One incident in every month, at times on either side of noon, lasting
-    // from seconds to hours.
+    // One incident in every month of two years, at times on either side of
+    // noon, lasting from seconds to hours.
     std::vector<IncidentItem> items;
     const int lengths[] = {10, 185, 3599, 7265};
-    for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
-        IncidentItem item(0, 0, -1);
-        item.setIncTime(wxDateTime(28, wxDateTime::Month(month), 2024, month % 2 ? 22 : 10, 58, 58));
-        item.setEcgEnd(lengths[month % 4] * 2 / 3); // a PAD sector holds 1.5 seconds
-        item.setSerNo("12345678");
-        items.push_back(item);
-    }
+    for (int year : {2024, 2023})
+        for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
+            IncidentItem item(0, 0, -1);
+            item.setIncTime(wxDateTime(28, wxDateTime::Month(month), year, month % 2 ? 22 : 10, 58, 58));
+            item.setEcgEnd(lengths[month % 4] * 2 / 3); // a PAD sector holds 1.5 seconds
+            item.setSerNo("12345678");
+            items.push_back(item);
+        }
     frame->updateIncidentList(items);
     frame->switchToPane(Frame::downloadPAD);
-    ASSERT_EQ(incidents->GetItemCount(), 12);
+    ASSERT_EQ(incidents->GetItemCount(), 24);
     EXPECT_EQ(incidents->GetItemText(0, 3).length(), 8u); // hh:mm:ss
     EXPECT_EQ(incidents->GetItemText(1, 1), ShownTime::Date(items[1].getIncTime()));
     int iconWidth = 0, iconHeight = 0;
@@ -168,6 +172,43 @@ TEST_P(ListColumns, SavedRecordsListShowsEveryTextWhole)
     }
     frame->switchToPane(Frame::openManagedEvents);
     expectNothingCut(*saved, 0, GetParam().name);
+}
+
+// Every diagnostic test's name fits the test list's field.
+TEST_P(ListColumns, DiagnosticTestNamesShowWhole)
+{
+    auto* tests = dynamic_cast<wxComboBox*>(frame->FindWindow(Frame::ID_Tests_Combo));
+    ASSERT_NE(tests, nullptr);
+    frame->setupDiagnosticTests();
+    frame->switchToPane(Frame::diagPAD);
+    ASSERT_GT(tests->GetCount(), 8u);
+    for (unsigned i = 0; i < tests->GetCount(); ++i)
+        EXPECT_LE(tests->GetSizeFromTextSize(textWidth(*tests, tests->GetString(i), tests->GetFont())).x,
+                  tests->GetSize().x)
+            << GetParam().name << ": \"" << tests->GetString(i) << "\" is cut";
+}
+
+// The captions under the saved records' buttons keep apart, and the row fits the window.
+TEST_P(ListColumns, SavedRecordsCaptionsKeepApart)
+{
+    frame->switchToPane(Frame::openManagedEvents);
+    const int buttons[] = {Frame::ID_View_Event_Button, Frame::ID_Export_Button, Frame::ID_Export_Files_Button,
+                           Frame::ID_Import_Button,     Frame::ID_Delete_Button, Frame::ID_Back_Event_Button};
+    int previousRight = -1000;
+    for (int id : buttons) {
+        wxWindow* button = frame->FindWindow(id);
+        ASSERT_NE(button, nullptr);
+        wxSizer* cell = button->GetContainingSizer();
+        ASSERT_NE(cell, nullptr);
+        auto* caption = dynamic_cast<wxStaticText*>(cell->GetItem(1)->GetWindow());
+        ASSERT_NE(caption, nullptr);
+        const wxRect rect = caption->GetRect();
+        EXPECT_GE(rect.width, textWidth(*caption, caption->GetLabel(), caption->GetFont())) << caption->GetLabel();
+        EXPECT_GE(rect.GetLeft() - previousRight, 8) << GetParam().name << ": \"" << caption->GetLabel()
+                                                      << "\" runs into the caption before it";
+        EXPECT_LE(rect.GetRight(), caption->GetParent()->GetClientSize().x) << caption->GetLabel();
+        previousRight = rect.GetRight();
+    }
 }
 
 // The catalogue of the language is in use.

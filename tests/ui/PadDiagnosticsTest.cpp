@@ -13,6 +13,7 @@
 
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/stattext.h>
 
 #include "FSTCanvas.h"
 #include "KVLPAD.h"
@@ -185,8 +186,8 @@ TEST_F(PadDiagnostics, PicturesAndCountdownsPerModelAndLabel)
         if (c.shockKey >= 0) {
             pad->sim().pressKey();
             run("Shock key operation");
-            ASSERT_FALSE(bar->field1("5 sec remaining...").empty());
-            EXPECT_EQ(bar->field1("5 sec remaining...")[0].second, c.shockKey);
+            ASSERT_FALSE(bar->field1("Press the shock key now... 5 sec remaining").empty());
+            EXPECT_EQ(bar->field1("Press the shock key now... 5 sec remaining")[0].second, c.shockKey);
             EXPECT_EQ(statusText(0), "Shock key pressed");
         }
         pad->sim().pressKey();
@@ -205,8 +206,19 @@ TEST_F(PadDiagnostics, PicturesAndCountdownsPerModelAndLabel)
 TEST_F(PadDiagnostics, KeyTestResults)
 {
     open(model(false, 1));
+    // The page tells the user to press the key while the PAD waits, and the verdict after.
+    wxString prompt;
+    bar->onText = [&](int field, const wxString& text) {
+        if (field == 1 && text.StartsWith("Press") && prompt.empty())
+            prompt = frame->getTestPrompt()->GetLabel();
+    };
     run("Shock key operation"); // no key: the PAD gives up
+    bar->onText = nullptr;
+    EXPECT_EQ(prompt, "Press the shock key now... 5 sec remaining");
     EXPECT_EQ(statusText(0), "Test timed out");
+    EXPECT_EQ(frame->getTestPrompt()->GetLabel(),
+              "Test timed out\nThe key was not pressed in time. If it was pressed, the PAD may be faulty.");
+    EXPECT_TRUE(frame->getTestPrompt()->IsShownOnScreen());
     EXPECT_TRUE(logText().Contains("Warning: The test timed out."));
 
     // The key timer counts the seconds while the PAD waits.
@@ -267,8 +279,15 @@ TEST_F(PadDiagnostics, ChargeUpResults)
     for (const auto& v : verdicts) {
         SCOPED_TRACE(v.postCharge);
         ASSERT_EQ(control(ctl(), "post-charge " + std::to_string(v.postCharge)), "ok");
+        // No countdown stays on the page or in the status bar beside the verdict.
         wxTEST_DIALOG(run("Capacitor charge-up"), question("Warning", kWarning, wxID_OK),
-                      ExpectBox(v.caption, v.text));
+                      ExpectDialog<wxGenericMessageDialog>([&](wxGenericMessageDialog* box) {
+                          EXPECT_EQ(box->GetTitle(), v.caption);
+                          EXPECT_EQ(box->GetMessage(), v.text);
+                          EXPECT_EQ(frame->getTestPrompt()->GetLabel(), "");
+                          EXPECT_EQ(statusText(1), "");
+                          return wxID_OK;
+                      }));
         EXPECT_EQ(statusText(0), "Test finished");
         EXPECT_TRUE(bar->field1("Insert battery").empty());
         auto estimate = bar->field1("Estimating");
@@ -351,7 +370,7 @@ TEST_F(PadDiagnostics, UnplugDuringEveryKindOfTest)
         {"All LED icons", nullptr, "17 sec remaining", false},
         {"CPR icon", nullptr, "4 sec remaining", false}, // the CPR bar's pictures
         {"Audible beep", nullptr, "..|..BEEP.....", false},
-        {"Shock key operation", nullptr, "5 sec remaining...", true},
+        {"Shock key operation", nullptr, "Press the shock key now... 5 sec remaining", true},
         {"On/Off key operation", nullptr, "Push key now... 5 sec remaining", true},
         {"Capacitor charge-up", "battery 0", "14 sec... Insert battery...", false},
         {"Capacitor charge-up", "battery 700", "Estimating 13 sec remaining", false},

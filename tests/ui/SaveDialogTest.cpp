@@ -14,6 +14,7 @@
 #include "IncidentCacheReader.h"
 #include "NewRecordDlg.h"
 #include "PrefsDialogTesting.h"
+#include "ReadOnlyField.h"
 #include "RecordTesting.h"
 #include "SaveDlg.h"
 
@@ -184,6 +185,39 @@ TEST_F(SaveDialog, RefusesDetailsTheCacheCannotStore)
     EXPECT_EQ(line.getDate(), "12 Mar 2024 10:30:00 CET");
     EXPECT_EQ(line.getBatSerNo(), "31415926");
     EXPECT_FALSE(line.hasUnstorableText());
+}
+
+// A date of birth is a day that has been, in a form the dialog shows in the
+// empty field; anything else is refused and the dialog stays open. The event
+// date is shown without a text cursor.
+TEST_F(SaveDialog, DateOfBirthIsADate)
+{
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        // Day, month and year, with the usual separators, or ISO's year first.
+        {"31/01/1960", true}, {"29.02.1960", true}, {"1-2-1960", true}, {"1960-01-31", true}, {"", true},
+        {" 01/02/1960 ", true},
+        // No such day.
+        {"1960-02-31", false}, {"29/02/1961", false}, {"31/04/1960", false}, {"00/01/1960", false},
+        {"12/13/1960", false},
+        // Not a date, or not yet.
+        {"1960", false}, {"Jan 1960", false}, {"01/02/60", false}, {"01/01/2999", false}, {"01/01/1066", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveDlg::isDateOfBirth(c.text), c.accepted) << c.text;
+
+    SaveDlg dialog(nullptr, *cache, "12 Mar 2024 10:30:00 CET");
+    EXPECT_EQ(dialog.getDobTxt()->GetHint(), "DD/MM/YYYY");
+    EXPECT_FALSE(ReadOnlyField::showsCursor(dialog.getDateTimeTxt()));
+    EXPECT_TRUE(ReadOnlyField::showsCursor(dialog.getSurnameTxt()));
+    dialog.getDobTxt()->SetValue("1960-02-31");
+    wxTEST_DIALOG(Click(&dialog, SaveDlg::ID_Save_Btn),
+                  ExpectBox("Input Error", wxICON_EXCLAMATION, {"\"1960-02-31\" is not a date of birth."}));
+    EXPECT_NE(dialog.GetReturnCode(), wxID_OK);
+    dialog.getDobTxt()->SetValue("29/02/1960");
+    EXPECT_EQ(RunModal(dialog, [&dialog] { Click(&dialog, SaveDlg::ID_Save_Btn); }), wxID_OK);
 }
 
 // Cancel, Escape and the close box end both dialogs with Cancel.

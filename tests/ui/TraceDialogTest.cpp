@@ -26,6 +26,8 @@
 #include "PrefsDialogTesting.h"
 #include "PrintDialogDriver.h"
 #include "PrintToFile.h"
+#include "ReadOnlyField.h"
+#include "RescueSummaryPane.h"
 #include "SaveDlg.h"
 #include "TraceAudioPlayer.h"
 #include "TraceDlg.h"
@@ -194,6 +196,46 @@ TEST_F(TraceDialog, PatientDetailsOfASavedRecord)
     EXPECT_EQ(shown, (std::vector<wxString>{"P-9", "Smith", "02/02/1960"})); // the empty forename stays hidden
     EXPECT_EQ(dlg->getBatSerNo(), "B123");
     EXPECT_EQ(dlg->printLine().getDate(), "01 Feb 2024 10:00:00 CET");
+}
+
+// Long details wrap onto another line inside the dialog: every shown field
+// lies whole in the window, none over another, none with a text cursor.
+TEST_F(TraceDialog, LongPatientDetailsStayInside)
+{
+    ASSERT_EQ(cache.addRecord(CacheDBLineEntry("REC1", cache.getNextTypeNumber(IncidentCacheReader::defaultTypeName()),
+                                               "01 Feb 2024 10:00:00 CET", "Montgomery-Featherstonehaugh-Wolfeschlegel",
+                                               "Anna-Maria Josephine", "02/02/1960", "P-2024-000312-XYZ-0042", "B1")),
+              IncidentCacheReader::ADD_OK);
+    auto dlg = open();
+    const wxRect inside(wxPoint(0, 0), dlg->GetClientSize());
+    std::vector<wxRect> fields;
+    for (wxWindow* child : dlg->GetChildren())
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child); field && field->IsShown()) {
+            EXPECT_TRUE(inside.Contains(field->GetRect())) << field->GetValue() << " is cut";
+            EXPECT_FALSE(ReadOnlyField::showsCursor(field)) << field->GetValue();
+            for (const wxRect& other : fields)
+                EXPECT_FALSE(other.Intersects(field->GetRect())) << field->GetValue();
+            fields.push_back(field->GetRect());
+        }
+    EXPECT_EQ(fields.size(), 4u);
+    // The strips keep their smallest size below the wrapped row.
+    EXPECT_GE(dlg->getTraceWindow(2)->GetClientSize().y, 100);
+    EXPECT_TRUE(inside.Contains(dlg->getTraceWindow(2)->GetRect()));
+}
+
+// Opening the rescue summary keeps the strips where the user was and the
+// dialog as wide as it was.
+TEST_F(TraceDialog, SummaryKeepsThePlaceAndTheWidth)
+{
+    auto dlg = open();
+    dlg->displayFromSec(40);
+    scrollBar(*dlg)->SetThumbPosition(4);
+    const int width = dlg->GetSize().x;
+    dlg->getSummaryPane()->setOpen(true);
+    wxTheApp->Yield(true);
+    EXPECT_EQ(startSeconds(*dlg), (std::vector<int>{40, 50, 60}));
+    EXPECT_EQ(scrollBar(*dlg)->GetThumbPosition(), 4);
+    EXPECT_EQ(dlg->GetSize().x, width);
 }
 
 // Save through the save flow: a record that could not be written leaves the

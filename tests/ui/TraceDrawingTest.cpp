@@ -297,17 +297,22 @@ TEST(TraceDrawing, Markers)
     EXPECT_EQ(at(image, x1, 44), *wxBLUE);
     EXPECT_EQ(at(image, x2, 44), *wxBLACK);
     // Rows: red on the bottom row, blue one row up, black on the top row,
-    // rows charH - 2 apart.
-    const int redTop = rowsOf(image, *wxRED).first, blueTop = rowsOf(image, *wxBLUE).first;
-    const int blackTop = rowsOf(image, *wxBLACK).first;
-    EXPECT_NEAR(redTop - blueTop, charH - 2, 2);
-    EXPECT_NEAR(blueTop - blackTop, charH - 2, 2);
-    EXPECT_GE(blackTop, 0);
+    // rows one line apart.
+    wxBitmap bitmap(size);
+    wxMemoryDC dc(bitmap);
+    auto labels = markers.Layout(dc, size, 40, 1.0f);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0].box.y - labels[1].box.y, charH);
+    EXPECT_EQ(labels[1].box.y - labels[2].box.y, charH);
+    EXPECT_GE(labels[2].box.y, 0);
+    // The labels' ink lies in their boxes: the red label's text on the bottom row.
+    EXPECT_GT(inkColumns(image, labels[0].box.y, labels[0].box.GetBottom()).first, 0);
 
     // A fourth overlapping label (red) joins the top row.
     markers.SetData(events);
-    const wxImage four = render(size, [&](wxDC& dc) { markers.Draw(dc, size, 40, 1.0f); });
-    EXPECT_NEAR(rowsOf(four, *wxRED).first, rowsOf(four, *wxBLACK).first, 2);
+    labels = markers.Layout(dc, size, 40, 1.0f);
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels[3].box.y, labels[2].box.y);
     const int bottom = 45 - charH - charH / 2;
 
     // An event at the strip's start: tick on the grid edge, label pushed right to 0.
@@ -317,6 +322,39 @@ TEST(TraceDrawing, Markers)
     const wxImage edge = render(size, [&](wxDC& dc) { markers.Draw(dc, size, 0, 1.0f); });
     EXPECT_EQ(at(edge, 15, 44), *wxBLUE);
     EXPECT_LE(inkColumns(edge, 0, bottom + charH).first, 1);
+}
+
+// Crowded labels in a marker window of its own height: every label lies whole
+// inside it, none touches another, and no tick runs through a label.
+TEST(TraceDrawing, CrowdedMarkersStayWhole)
+{
+    TraceTestData data;
+    auto incident = data.incident("c", {}, {{"EV_PADS_ON", 10}, {"EV_SYS_SHOCK", 853}, {"EV_ANALYSIS_START", 860},
+                                            {"EV_POWER_ON", 870}, {"EV_CPR_START", 1500}, {"EV_SYS_SHOCK", 1700}});
+    wxFrame frame(nullptr, wxID_ANY, "markers");
+    auto* marker = new MarkerWindow(&frame, nullptr, wxID_ANY, wxDefaultPosition, wxSize(620, 35));
+    const wxSize size(620, marker->labelsHeight());
+    wxBitmap bitmap(size);
+    wxMemoryDC dc(bitmap);
+    MarkerRenderer markers;
+    markers.SetData(incident->getEventList());
+    const auto labels = markers.Layout(dc, size, 40, 1.0f);
+    ASSERT_EQ(labels.size(), 6u);
+    for (const auto& label : labels) {
+        EXPECT_TRUE(wxRect(size).Contains(label.box)) << label.text << " is cut";
+        ASSERT_FALSE(label.tick.empty()) << label.text;
+        EXPECT_EQ(label.tick.back().second, size.y) << label.text; // down to the strip
+        for (const auto& other : labels) {
+            if (&other == &label)
+                continue;
+            if (other.box.GetTop() == label.box.GetTop()) { // one row
+                EXPECT_FALSE(other.box.Intersects(label.box)) << label.text << " / " << other.text;
+            }
+            for (const auto& piece : label.tick)
+                EXPECT_FALSE(other.box.Intersects(wxRect(label.x, piece.first, 1, piece.second - piece.first)))
+                    << label.text << "'s tick crosses " << other.text;
+        }
+    }
 }
 
 // The windows paint what their renderers draw, and line up: a marker tick and

@@ -201,6 +201,26 @@ TEST_F(PrintoutPages, HeaderFooterAndTitle)
     EXPECT_NEAR(titleColumns.second - titleColumns.first + 1, title.x, 3);
 }
 
+// Every page names the patient at its top left; an unsaved incident's pages do not.
+TEST_F(PrintoutPages, EveryPageNamesThePatient)
+{
+    auto incident = data.incident("p2", TraceTestData::values(5120, [](int) { return 0; }), manyEvents(3));
+    const CacheDBLineEntry saved("p2", "Subject0001", "12 Mar 2024 09:30:00 UTC", "Doe", "Jane", "", "P-7", "");
+    TracePrintout printout(nullptr, incident.get(), saved, "Subject0001");
+    prepare(printout);
+    ASSERT_EQ(printout.getTotalPageCount(), 2);
+    EXPECT_EQ(printout.patientText(), "Doe, Jane    Patient ID : P-7");
+    const wxSize text = extent(printout.patientText(), 8);
+    for (int number : {1, 2}) {
+        const auto columns = inkColumns(page(printout, number), wxRect(0, gutter(), PageW / 2, text.y));
+        EXPECT_NEAR(columns.first, gutter(), 3) << number;
+        EXPECT_NEAR(columns.second - columns.first + 1, text.x, 3) << number;
+    }
+    TracePrintout unsaved(nullptr, incident.get(), line("p2"), "Untitled Corda ZOR Printout");
+    prepare(unsaved);
+    EXPECT_EQ(ink(page(unsaved, 2), wxRect(0, gutter(), PageW / 2, text.y)), 0);
+}
+
 // With exactly as many events as page 1 has lines after the summary and the
 // header, the list ends on page 1 and page 2 holds only its footer and title.
 TEST_F(PrintoutPages, EventsThatJustFillPageOne)

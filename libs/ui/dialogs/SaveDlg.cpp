@@ -4,14 +4,17 @@
 #include "CordaMessageBox.h"
 #include "IncidentCacheReader.h"
 #include "NewRecordDlg.h"
+#include "ReadOnlyField.h"
 #include "art/CordaArtProvider.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/datetime.h>
 #include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/regex.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -80,7 +83,9 @@ void SaveDlg::CreateGUIControls(const wxString& dateTimeText)
     idTxt = addRow(detailsSizer, idStTxt, _("Patient ID:"), wxID_ANY);
     dateTimeTxt = addRow(detailsSizer, dateTimeStTxt, _("Event Date and Time:"), wxID_ANY);
     dateTimeTxt->SetValue(dateTimeText);
-    dateTimeTxt->SetEditable(false);
+    ReadOnlyField::hideCursor(dateTimeTxt);
+    // TRANSLATORS: the form of a date of birth, shown in the empty field (day, month, year).
+    dobTxt->SetHint(_("DD/MM/YYYY"));
     dateTimeTxt->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     mainSizer->Add(detailsSizer, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
@@ -187,6 +192,15 @@ void SaveDlg::OnSaveClick(wxCommandEvent&)
             return;
         }
     }
+    if (!isDateOfBirth(dobTxt->GetValue())) {
+        CordaMessageBox(wxString::Format(_("\"%s\" is not a date of birth.\nPlease enter it as day, month and year, "
+                                           "for example 31/01/1960, or leave the field empty."),
+                                         dobTxt->GetValue()),
+                        _("Input Error"), wxOK | wxICON_EXCLAMATION, this);
+        dobTxt->SetFocus();
+        dobTxt->SelectAll();
+        return;
+    }
     record = recordType->GetValue();
     surname = surnameTxt->GetValue();
     forname = fornameTxt->GetValue();
@@ -195,6 +209,36 @@ void SaveDlg::OnSaveClick(wxCommandEvent&)
     dateTime = dateTimeTxt->GetValue();
     SetReturnCode(wxID_OK);
     EndDialog(wxID_OK);
+}
+
+bool SaveDlg::isDateOfBirth(const wxString& text)
+{
+    wxString date = text;
+    date.Trim().Trim(false);
+    if (date.empty())
+        return true;
+    // Day, month and year (31/01/1960, 31.01.1960, 31-1-1960), or year, month and day (1960-01-31).
+    static const wxRegEx dayFirst("^([0-9]{1,2})[/.-]([0-9]{1,2})[/.-]([0-9]{4})$");
+    static const wxRegEx yearFirst("^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})$");
+    unsigned long day = 0, month = 0, year = 0;
+    if (dayFirst.Matches(date)) {
+        dayFirst.GetMatch(date, 1).ToULong(&day);
+        dayFirst.GetMatch(date, 2).ToULong(&month);
+        dayFirst.GetMatch(date, 3).ToULong(&year);
+    } else if (yearFirst.Matches(date)) {
+        yearFirst.GetMatch(date, 1).ToULong(&year);
+        yearFirst.GetMatch(date, 2).ToULong(&month);
+        yearFirst.GetMatch(date, 3).ToULong(&day);
+    } else {
+        return false;
+    }
+    if (year < 1850 || month < 1 || month > 12 || day < 1)
+        return false;
+    const auto m = wxDateTime::Month(month - 1);
+    if (day > wxDateTime::GetNumberOfDays(m, int(year)))
+        return false;
+    // Not after today.
+    return wxDateTime(wxDateTime::wxDateTime_t(day), m, int(year)) <= wxDateTime::Today();
 }
 
 void SaveDlg::OnCancelClick(wxCommandEvent&)

@@ -8,7 +8,7 @@
 // cache line to store once the record files are written.
 //
 // Save refuses patient details holding a TAB, a double quote or a line end,
-// which the record cache cannot store. Modal results: 5100 (wxID_OK) after
+// which the record cache cannot store, and a date of birth that is no date. Modal results: 5100 (wxID_OK) after
 // Save, 5101 (wxID_CANCEL) for Cancel, Escape and the close box.
 
 #include "CacheDBLineEntry.h"
@@ -34,6 +34,10 @@ public:
     // After Save: the cache line for the record (its type numbered by the
     // cache now), with the details entered and the event date and time.
     CacheDBLineEntry getfilledDBLineEntry(const wxString& recordName, const wxString& batSerNo) const;
+
+    // An empty text, or a day that has been: day, month and year (separated by
+    // "/", "." or "-") or year-month-day.
+    static bool isDateOfBirth(const wxString& text);
 
     // The controls, for the tests and the screenshots.
     wxComboBox* getRecordTypeCombo() const { return recordType; }

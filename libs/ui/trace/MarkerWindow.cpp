@@ -2,6 +2,8 @@
 
 #include "ScaleWindow.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 
 wxBEGIN_EVENT_TABLE(MarkerWindow, wxWindow)
@@ -14,6 +16,14 @@ MarkerWindow::MarkerWindow(wxWindow* parent, ScaleWindow*, wxWindowID id, const 
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, pos, size, wxBORDER_SIMPLE, "panel");
     SetBackgroundColour(*wxWHITE);
+    // Tall enough for three rows of labels in this screen's font.
+    SetMinSize(wxSize(size.x, std::max(size.y, labelsHeight())));
+}
+
+int MarkerWindow::labelsHeight() const
+{
+    wxClientDC dc(const_cast<MarkerWindow*>(this));
+    return MarkerRenderer::heightFor(dc, 1.0f) + GetSize().y - GetClientSize().y;
 }
 
 void MarkerWindow::OnPaint(wxPaintEvent&)

@@ -17,6 +17,8 @@ public:
     // Copies the events; the caller repaints.
     void SetData(const ArrayOfVeyEvents& events) { m_renderer.SetData(events); }
     const MarkerRenderer& renderer() const { return m_renderer; }
+    // The window height that shows three rows of labels whole.
+    int labelsHeight() const;
     void Draw(wxDC& dc, const wxSize& size, int scale_width, float fontScale) const
     {
         m_renderer.Draw(dc, size, scale_width, fontScale);

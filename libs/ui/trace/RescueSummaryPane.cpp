@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
+#include <wx/wrapsizer.h>
 
 RescueSummaryPane::RescueSummaryPane(wxWindow* parent, const RescueSummary& summary)
     : wxCollapsiblePane(parent, wxID_ANY, RescueSummaryText::title(), wxDefaultPosition, wxDefaultSize,
@@ -21,8 +22,9 @@ RescueSummaryPane::RescueSummaryPane(wxWindow* parent, const RescueSummary& summ
     mp_note->SetFont(mp_note->GetFont().Italic());
     column->Add(mp_note, 0, wxBOTTOM, 6);
 
-    // Two groups side by side: timing and counts, then shocks, CPR and pauses.
-    auto* groups = new wxBoxSizer(wxHORIZONTAL);
+    // Two groups side by side where the dialog is wide enough, else one under
+    // the other: timing and counts, then shocks, CPR and pauses.
+    auto* groups = new wxWrapSizer(wxHORIZONTAL);
     wxFlexGridSizer* grids[2] = {new wxFlexGridSizer(2, 3, 16), new wxFlexGridSizer(2, 3, 16)};
     for (size_t i = 0; i < m_rows.size(); ++i) {
         wxFlexGridSizer* grid = grids[i < RescueSummaryText::FIRST_GROUP_ROWS ? 0 : 1];
@@ -34,12 +36,12 @@ RescueSummaryPane::RescueSummaryPane(wxWindow* parent, const RescueSummary& summ
         m_labels.push_back(label);
         m_values.push_back(value);
     }
-    groups->Add(grids[0], 0, wxRIGHT, 40);
+    groups->Add(grids[0], 0, wxRIGHT | wxBOTTOM, 40);
     groups->Add(grids[1], 0);
-    column->Add(groups, 0);
+    column->Add(groups, 0, wxEXPAND);
 
     auto* border = new wxBoxSizer(wxVERTICAL);
-    border->Add(column, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    border->Add(column, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     pane->SetSizer(border);
     Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, &RescueSummaryPane::OnPaneChanged, this);
 }

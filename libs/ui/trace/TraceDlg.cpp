@@ -6,6 +6,7 @@
 #include "IncidentCacheReader.h"
 #include "MarkerWindow.h"
 #include "PrintToFile.h"
+#include "ReadOnlyField.h"
 #include "RescueSummaryPane.h"
 #include "ShownTime.h"
 #include "ScaleWindow.h"
@@ -26,6 +27,8 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
+#include <wx/wrapsizer.h>
 
 using namespace TraceStrips;
 
@@ -123,7 +126,9 @@ void TraceDlg::CreateGUIControls()
     top->Add(buttonRow, 0, wxALL, 2);
     top->Add(new wxStaticLine(this), 0, wxEXPAND);
 
-    auto* info = new wxBoxSizer(wxHORIZONTAL);
+    // The date and the patient's details wrap onto further lines rather than
+    // push the last of them out of a dialog that does not grow sideways.
+    auto* info = new wxWrapSizer(wxHORIZONTAL);
     const RescueSummary summary = RescueSummary::of(*p_incident);
     m_start = summary.start().IsValid() ? summary.start() : ShownTime::RecordStart(p_incident->recName());
     dateInfo = new wxStaticText(this, wxID_ANY, shownDate(m_dateText));
@@ -138,10 +143,14 @@ void TraceDlg::CreateGUIControls()
                   {&fNameLabel, &fNameValue, _("Forename: ")},
                   {&dobLabel, &dobValue, _("D.O.B.: ")}};
     for (const auto& f : fields) {
+        // A label stays on the line of its value.
+        auto* pair = new wxBoxSizer(wxHORIZONTAL);
         *f.label = new wxStaticText(this, wxID_ANY, f.text);
         *f.value = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(90, -1), wxTE_READONLY);
-        info->Add(*f.label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-        info->Add(*f.value, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        ReadOnlyField::hideCursor(*f.value);
+        pair->Add(*f.label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        pair->Add(*f.value, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        info->Add(pair, 0, wxALIGN_CENTER_VERTICAL);
     }
     top->Add(info, 0, wxEXPAND);
     top->Add(new wxStaticLine(this), 0, wxEXPAND);
@@ -192,7 +201,7 @@ void TraceDlg::fitToDisplay()
     const wxSize natural = top->ComputeFittingWindowSize(this);
     for (int i = 0; i < 3; ++i) {
         m_traces[i]->SetMinSize(wxSize(200, 100));
-        m_markers[i]->SetMinSize(wxSize(240, 35));
+        m_markers[i]->SetMinSize(wxSize(240, m_markers[i]->labelsHeight()));
         m_scales[i]->SetMinSize(wxSize(ScaleWindow::MIN_SCALE_WIDTH, 100));
     }
     mp_eventList->SetMinSize(wxSize(mp_eventList->GetMinSize().x, 100));
@@ -272,16 +281,27 @@ void TraceDlg::showNonBlankInfo()
         dobValue->ChangeValue(line.getDOB());
         m_batSerNo = line.getBatSerNo();
     }
+    // A value gets the width it needs, up to half the dialog; one longer still
+    // scrolls in its field and shows whole in the field's tip.
+    const int widest = std::max(200, GetClientSize().x / 2);
     for (int i = 0; i < 4; ++i) {
-        if (!values[i]->GetValue().empty()) {
-            labels[i]->Show();
-            values[i]->Show();
-            // At least 90 pixels, wider for a longer value.
-            const int width = std::max(90, values[i]->GetTextExtent(values[i]->GetValue()).x + 24);
-            values[i]->SetInitialSize(wxSize(width, -1));
-        }
+        const wxString& value = values[i]->GetValue();
+        if (value.empty())
+            continue;
+        labels[i]->Show();
+        values[i]->Show();
+        const int needed = values[i]->GetSizeFromTextSize(values[i]->GetTextExtent(value).x).x;
+        values[i]->SetInitialSize(wxSize(std::min(widest, std::max(90, needed)), -1));
+        values[i]->SetToolTip(needed > widest ? value : wxString());
     }
     Layout();
+    // A row that wrapped takes its height from the strips; the dialog grows
+    // where they would fall below their smallest size.
+    const wxSize fitting = GetSizer()->ComputeFittingWindowSize(this);
+    if (fitting.y > GetSize().y || fitting.x > GetSize().x) {
+        SetMinSize(wxSize(std::max(GetMinSize().x, fitting.x), std::max(GetMinSize().y, fitting.y)));
+        SetSize(wxSize(std::max(GetSize().x, fitting.x), std::max(GetSize().y, fitting.y)));
+    }
 }
 
 int TraceDlg::displayFromSec(int second)

@@ -4,6 +4,7 @@
 #include "RescueSummary.h"
 #include "TraceStrips.h"
 
+#include <algorithm>
 #include <climits>
 
 #include <wx/dc.h>
@@ -221,7 +222,7 @@ void TracePrintout::printTracePage(wxDC& dc, const PageMetrics& m, int page)
     const int drawHeight = m.pageHeight - 2 * m.logGutter - m.logTopMarg - m.logBotMarg;
     setFontPoints(dc, m.fontscale, SCALE_FONT_SIZE);
     const int scaleWidth = 7 * dc.GetCharWidth();
-    const int markerHeight = static_cast<int>(3.5 * dc.GetCharHeight());
+    const int markerHeight = std::max(static_cast<int>(3.5 * dc.GetCharHeight()), MarkerRenderer::heightFor(dc, m.fontscale));
     const int traceHeight = (drawHeight - 3 * m.logGutter - 4 * markerHeight) / 4;
 
     const int x0 = static_cast<int>((m.logLeftMarg + m.logGutter) * m.scale);
@@ -248,4 +249,17 @@ void TracePrintout::printFooter(wxDC& dc, const PageMetrics& m, int page)
     dc.DrawText(number, m.logGutter + (m.pageWidth - 2 * m.logGutter - wt) / 2, m.pageHeight - m.logGutter - ht);
     const wxString title = GetTitle();
     dc.DrawText(title, m.pageWidth - m.logGutter - dc.GetTextExtent(title).x, m.logGutter);
+    // Every page names its patient, so that a loose page finds its record.
+    dc.DrawText(patientText(), m.logGutter, m.logGutter);
+}
+
+wxString TracePrintout::patientText() const
+{
+    wxString name = m_DBLine.getSurname();
+    if (!name.empty() && !m_DBLine.getForename().empty())
+        name += ", ";
+    name += m_DBLine.getForename();
+    if (m_DBLine.getID().empty())
+        return name;
+    return name + (name.empty() ? "" : "    ") + _("Patient ID : ") + m_DBLine.getID();
 }

@@ -73,6 +73,8 @@ public:
     // all lines page 1 spends before its first event line.
     int getSummaryLines() const { return static_cast<int>(m_summaryLines.size()) + 1; }
     int getHeaderLines() const { return getSummaryLines() + HEADER_LINES; }
+    // The patient's name and ID as every page shows them at its top left (empty for an unsaved incident).
+    wxString patientText() const;
 
 private:
     struct PageMetrics {
