@@ -158,18 +158,9 @@ int AtomicFile::RemoveLeftovers(const wxString& folder)
     int removed = 0;
     for (const wxString& name : names) {
         const wxString path = folder + wxFILE_SEP_PATH + name;
-        struct stat st;
-        // Only plain files: a link of that name is not ours to follow.
-        if (::lstat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        // A temporary whose writer still lives is locked by it: not a leftover.
-        const int fd = ::open(path.fn_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            continue;
-        const bool unused = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        const bool removedNow = unused && ::unlink(path.fn_str()) == 0;
-        ::close(fd);
-        if (removedNow) {
+        // Only plain files; a temporary whose writer still lives is locked by
+        // it: not a leftover.
+        if (UserFiles::RemoveIfUnlocked(path)) {
             wxLogMessage("Removed %s, left over from an interrupted write", path);
             ++removed;
         }

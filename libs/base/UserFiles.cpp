@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -94,3 +95,24 @@ bool CanCreateFilesIn(const wxString& folder)
 }
 
 } // namespace UserFiles
+
+bool UserFiles::RemoveIfUnlocked(const wxString& path)
+{
+    const wxCharBuffer name = path.fn_str();
+    struct stat st;
+    // A link of that name is not ours to follow, nor to remove.
+    if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    // The lock is taken without waiting: a file another process holds stays.
+    // The name must still name the file locked, or it is someone else's now.
+    struct stat byName;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(name, &byName) == 0 && byName.st_dev == st.st_dev && byName.st_ino == st.st_ino)
+        removed = ::unlink(name) == 0;
+    ::close(fd);
+    return removed;
+}

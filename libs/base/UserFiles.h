@@ -38,4 +38,9 @@ bool ReadRegular(const wxString& path, size_t maxBytes, std::string& bytes, bool
 // removed again.
 bool CanCreateFilesIn(const wxString& folder);
 
+// Removes the regular file at path (never a link) unless a live process holds
+// an advisory lock (flock) on it: the temporaries and caches a writer keeps
+// locked while it lives. True when it was removed.
+bool RemoveIfUnlocked(const wxString& path);
+
 } // namespace UserFiles

@@ -102,22 +102,7 @@ void EcgCacheFile::Remove()
 
 bool EcgCacheFile::RemoveUnheld(const wxString& path)
 {
-    const wxCharBuffer name = path.fn_str();
-    struct stat st;
-    // A link of that name is not ours to follow, nor to remove.
-    if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    bool removed = false;
-    // The lock is taken without waiting: a file another process holds stays.
-    // The name must still name the file locked, or it is someone else's now.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        NamesFile(name, fd))
-        removed = ::unlink(name) == 0;
-    ::close(fd);
-    return removed;
+    return UserFiles::RemoveIfUnlocked(path);
 }
 
 int EcgCacheFile::RemoveLeftovers(const wxString& folder)
