@@ -36,10 +36,6 @@ wxString wxCordaMainFrmApp::setUpLanguage(wxLocale& locale)
     int language = entry ? entry->language : wxLocale::GetSystemLanguage();
     if (language == wxLANGUAGE_UNKNOWN || !wxLocale::GetLanguageInfo(language))
         language = wxLANGUAGE_DEFAULT;
-    if (line == "Chinese Simplified")
-        forced = "zh_CN";
-    else if (line == "Chinese Traditional")
-        forced = "zh_TW";
 
     {
         // Debian machines often lack the system locale of a chosen language; the

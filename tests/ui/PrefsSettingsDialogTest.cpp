@@ -107,13 +107,13 @@ TEST(PasswordProtectionDlg, OnlyACorrectPasswordEndsWithOK)
 TEST(PasswordDlg, OpensLockedWithTheStoredChoices)
 {
     PrefsTestEnvironment env;
-    env.dir().write("langChoice.txt", "Brazilian Portuguese");
+    env.dir().write("langChoice.txt", "German");
     env.config()->Write(STDCordaDialog::AUTO_UPDATE_KEY, false);
     PasswordDlg dialog(nullptr);
     EXPECT_TRUE(Locked(dialog));
     EXPECT_TRUE(dialog.GetOldPassCtrl()->IsEditable());
-    EXPECT_EQ(dialog.GetLangCombo()->GetCount(), 29u);
-    EXPECT_EQ(dialog.GetLangCombo()->GetValue(), "Brazilian Portuguese");
+    EXPECT_EQ(dialog.GetLangCombo()->GetCount(), 3u); // the languages with a catalogue
+    EXPECT_EQ(dialog.GetLangCombo()->GetValue(), "German");
     EXPECT_FALSE(dialog.GetUpdateOnButton()->GetValue());
     EXPECT_TRUE(dialog.GetUpdateOffButton()->GetValue());
     EXPECT_FALSE(dialog.m_closeApp);
@@ -203,9 +203,9 @@ TEST(PasswordDlg, LanguageApply)
         env.dir().write("langChoice.txt", "German");
         PasswordDlg dialog(nullptr);
         wxTEST_DIALOG(Confirm(dialog), NoDialog());
-        Select(dialog, "Brazilian Portuguese");
+        Select(dialog, "French");
         wxTEST_DIALOG(Click(&dialog, PasswordDlg::ID_Apply_Btn), Answer(RESTART, c.answer));
-        EXPECT_EQ(env.dir().read("langChoice.txt"), "Brazilian Portuguese") << c.comment;
+        EXPECT_EQ(env.dir().read("langChoice.txt"), "French") << c.comment;
         EXPECT_EQ(dialog.m_closeApp, c.closeApp) << c.comment;
         EXPECT_EQ(dialog.GetReturnCode(), wxID_OK) << c.comment;
     }
@@ -252,9 +252,9 @@ TEST(PasswordDlg, OKAfterConfirmationWritesTheLanguage)
         PasswordDlg dialog(nullptr);
         wxTEST_DIALOG(Confirm(dialog), NoDialog());
         dialog.GetUpdateOffButton()->SetValue(true);
-        Select(dialog, "Chinese Traditional");
+        Select(dialog, "French");
         wxTEST_DIALOG(Click(&dialog, wxID_OK), Answer(RESTART, c.answer));
-        EXPECT_EQ(env.dir().read("langChoice.txt"), "Chinese Traditional") << c.comment;
+        EXPECT_EQ(env.dir().read("langChoice.txt"), "French") << c.comment;
         EXPECT_EQ(dialog.m_closeApp, c.closeApp) << c.comment;
         EXPECT_FALSE(STDCordaDialog::GetRegUpdateValue()) << c.comment;
         EXPECT_EQ(dialog.GetReturnCode(), wxID_OK) << c.comment;
@@ -267,7 +267,7 @@ TEST(PasswordDlg, CancelWritesNothing)
     PasswordDlg dialog(nullptr);
     wxTEST_DIALOG(Confirm(dialog), NoDialog());
     dialog.GetUpdateOffButton()->SetValue(true);
-    Select(dialog, "Thai");
+    Select(dialog, "German");
     dialog.CallAfter([&dialog] { Click(&dialog, wxID_CANCEL); });
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
     EXPECT_FALSE(env.config()->HasEntry(STDCordaDialog::AUTO_UPDATE_KEY));

@@ -24,18 +24,11 @@ namespace {
 
 const char* const LANGUAGE_FILE = "langChoice.txt";
 
-// The offered languages in the order the combo box lists them.
-const char* const LANGUAGES[] = {
-    wxTRANSLATE("English"),    wxTRANSLATE("German"),     wxTRANSLATE("French"),
-    wxTRANSLATE("Spanish"),    wxTRANSLATE("Italian"),    wxTRANSLATE("Dutch"),
-    wxTRANSLATE("Polish"),     wxTRANSLATE("Swedish"),    wxTRANSLATE("Danish"),
-    wxTRANSLATE("Turkish"),    wxTRANSLATE("Greek"),      wxTRANSLATE("Romanian"),
-    wxTRANSLATE("Hebrew"),     wxTRANSLATE("Russian"),    wxTRANSLATE("Brazilian Portuguese"),
-    wxTRANSLATE("Icelandic"),  wxTRANSLATE("Portuguese"), wxTRANSLATE("Norwegian"),
-    wxTRANSLATE("Catalan"),    wxTRANSLATE("Finnish"),    wxTRANSLATE("Korean"),
-    wxTRANSLATE("Slovenian"),  wxTRANSLATE("Hungarian"),  wxTRANSLATE("Chinese Simplified"),
-    wxTRANSLATE("Chinese Traditional"), wxTRANSLATE("Indonesian"), wxTRANSLATE("Thai"),
-    wxTRANSLATE("Czech"),      wxTRANSLATE("Arabic"),
+// The names of LanguageChoice, marked here for translation.
+[[maybe_unused]] const char* const TRANSLATED_NAMES[] = {
+    wxTRANSLATE("English"),
+    wxTRANSLATE("German"),
+    wxTRANSLATE("French"),
 };
 
 // The first line of "langChoice.txt" as it is; empty when there is none.
@@ -59,8 +52,8 @@ const wxArrayString& PasswordDlg::LanguageNames()
 {
     static const wxArrayString names = [] {
         wxArrayString list;
-        for (const char* name : LANGUAGES)
-            list.Add(name);
+        for (const LanguageChoiceEntry* e = LanguageChoice::begin(); e != LanguageChoice::end(); ++e)
+            list.Add(e->name);
         return list;
     }();
     return names;
