@@ -232,8 +232,8 @@ void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
         }
     }
     {
-        STDCordaDialog confirm(this, false, false, _("Please confirm that you wish to delete the record"),
-                               10000, _("Info"), wxDefaultPosition, wxSize(550, 420));
+        STDCordaDialog confirm(this, STDCordaDialog::Risky(), _("Please confirm that you wish to delete the record"),
+                               _("PAD memory erase"));
         if (!isYes(confirm.ShowModal())) {
             wxLogMessage("Erase not started: not confirmed");
             return;
@@ -250,8 +250,7 @@ void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
                             : wxString::Format(_("There are %d events in the PAD memory that have not been downloaded"),
                                                numUnsaved);
         text += "\n" + _("Continue erase?");
-        STDCordaDialog ask(this, false, false, text, wxID_ANY, _("PAD memory erase"), wxDefaultPosition,
-                           wxSize(550, 420));
+        STDCordaDialog ask(this, STDCordaDialog::Risky(), text, _("PAD memory erase"));
         if (!isYes(ask.ShowModal())) {
             wxLogMessage("Erase not started: %d unsaved incidents, not confirmed", numUnsaved);
             return;

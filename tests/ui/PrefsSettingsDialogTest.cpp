@@ -16,12 +16,23 @@
 
 namespace {
 
-// Answers a standard dialog after checking its message.
+const wxString INCORRECT = "Incorrect password entered";
+const wxString RESTART = "Corda ZOR will have to be restarted for language changes to take effect.\n\n"
+                         "Would you like to close Corda ZOR now?";
+
+// The title each standard dialog has: it says what the dialog is about.
+wxString TitleOf(const wxString& message)
+{
+    return message == INCORRECT ? "Incorrect Password" : message == RESTART ? "Restart Required" : "";
+}
+
+// Answers a standard dialog after checking its title and message.
 ExpectDialog<STDCordaDialog> Answer(const wxString& message, int answer)
 {
     return ExpectDialog<STDCordaDialog>([message, answer](STDCordaDialog* d) {
         wxWindow* text = d->FindWindow(STDCordaDialog::ID_MESSAGE_TEXT);
         EXPECT_TRUE(text && text->GetLabel() == message) << (text ? text->GetLabel() : wxString("no text"));
+        EXPECT_EQ(d->GetTitle(), TitleOf(message));
         return answer;
     });
 }
@@ -45,10 +56,6 @@ ExpectDialog<wxDialog> NoDialog()
            })
         .Optional();
 }
-
-const wxString INCORRECT = "Incorrect password entered";
-const wxString RESTART = "Corda ZOR will have to be restarted for language changes to take effect.\n\n"
-                         "Would you like to close Corda ZOR now?";
 
 void Confirm(PasswordDlg& dialog, const wxString& password = "corda")
 {

@@ -319,8 +319,8 @@ int PADSettingsDlg::applyChanges()
 
     const wxString language = languageText();
     if (languageChanged) {
-        STDCordaDialog ask(this, false, false, NS_Prompts::prompt_do_not_unplug(language), wxID_ANY, _("Warning"),
-                           wxDefaultPosition, QUESTION_SIZE);
+        STDCordaDialog ask(this, STDCordaDialog::Risky(), NS_Prompts::prompt_do_not_unplug(language), _("Warning"),
+                           QUESTION_SIZE);
         if (ask.ShowModal() != wxID_OK)
             return wxID_NO;
     }

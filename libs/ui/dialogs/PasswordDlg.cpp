@@ -201,7 +201,7 @@ void PasswordDlg::OnConfirmClick(wxCommandEvent&)
 {
     if (!Prefs().isCorrectPassword(oldPassTxtCtrl->GetValue())) {
         STDCordaDialog info(this, false, true, _("Incorrect password entered"), STDCordaDialog::ID_STDCORDADIALOG,
-                            _("Info"), wxDefaultPosition, wxSize(550, 420));
+                            _("Incorrect Password"), wxDefaultPosition, wxSize(550, 420));
         info.ShowModal();
         oldPassTxtCtrl->Clear();
         return;
@@ -246,12 +246,12 @@ void PasswordDlg::writeLanguageAndAsk(bool closeUnlessNo)
         return;
     if (!LanguageChoice::write(LANGUAGE_FILE, arrLang[index])) {
         // Asking for a restart would promise a change that was not made.
-        CordaMessageBox(_("The language choice could not be saved."), _("Info"), wxOK | wxICON_ERROR, this);
+        CordaMessageBox(_("The language choice could not be saved."), _("Error"), wxOK | wxICON_ERROR, this);
         return;
     }
     const wxString question = _("Corda ZOR will have to be restarted for language changes to take effect.") +
                               "\n\n" + _("Would you like to close Corda ZOR now?");
-    STDCordaDialog ask(this, false, false, question, STDCordaDialog::ID_STDCORDADIALOG, _("Info"),
+    STDCordaDialog ask(this, false, false, question, STDCordaDialog::ID_STDCORDADIALOG, _("Restart Required"),
                        wxDefaultPosition, wxSize(550, 420));
     int answer = ask.ShowModal();
     if (closeUnlessNo ? answer != wxID_NO : answer == wxID_OK)
