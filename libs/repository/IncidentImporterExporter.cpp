@@ -157,6 +157,13 @@ IncidentImporterExporter::ExportResult IncidentImporterExporter::exportRecords(w
         return result;
     }
     result.status = ExportResult::WRITTEN;
+    // Told as the other exports are: where the archive went.
+    const int count = int(result.exported.size());
+    BasicUI::ShowMessage(
+        parent,
+        wxString::Format(wxPLURAL("%d record was exported to:", "%d records were exported to:", count), count) + "\n" +
+            path,
+        _("Export"), BasicUI::MessageIcon::Information);
     return result;
 }
 
