@@ -108,7 +108,7 @@ private:
     using Listed = std::pair<CacheDBLineEntry, ArchivedRecord*>;
 
     bool recordExists(const wxString& record) const;
-    void readArchive(wxWindow* parent, ArchiveReader& reader, ImportResult& result,
+    void readArchive(ArchiveReader& reader, ImportResult& result,
                      std::vector<ArchivedRecord>& records, std::vector<unsigned char>& details);
     void addRecords(ImportResult& result, std::vector<ArchivedRecord>& records,
                     const std::vector<unsigned char>& details);
