@@ -327,7 +327,7 @@ void IncidentImporterExporter::addRecords(ImportResult& result, std::vector<Arch
             continue;
         auto record = byName.find(name);
         if (record == byName.end()) {
-            wxLogMessage("Mismatch betweeen details.db and actual files included in .kvl file");
+            wxLogMessage("details.db and the files in the .kvl archive do not match");
             continue;
         }
         if (listedNames.insert(name).second)

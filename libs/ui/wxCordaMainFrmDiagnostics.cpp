@@ -410,6 +410,6 @@ void wxCordaMainFrm::reportTestResult(int rtn)
     case SUCCESS_NO_MSG: SetStatusText(_("Test finished"), 0); break;
     case KVLPAD::SHOCK_KEY: SetStatusText(_("Shock key pressed"), 0); break;
     case KVLPAD::ON_OF_KEY: SetStatusText(_("On/Off key pressed"), 0); break;
-    default: wxLogError("An unknown error ocurred during the test"); break;
+    default: wxLogError("An unknown error occurred during the test"); break;
     }
 }

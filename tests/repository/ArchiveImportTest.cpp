@@ -278,7 +278,7 @@ TEST_F(ArchiveImportTest, RecordsNeedTheirDetailsLine)
                                        "PADB: it is not listed in details.db");
         EXPECT_EQ(ui.messages[0].icon, BasicUI::MessageIcon::Information);
         EXPECT_FALSE(wxDirExists(target.file("Repository"))) << "no files without their record";
-        EXPECT_EQ(log.has("Mismatch betweeen details.db and actual files included in .kvl file"),
+        EXPECT_EQ(log.has("details.db and the files in the .kvl archive do not match"),
                   wxString(archive) == "mismatch.zor");
     }
 }

@@ -305,7 +305,7 @@ TEST_F(PadSettings, WritesTheSettingsRecordByTheRules)
          {}, nullptr,
          [](EmulatedPad& p, SettingsAnswers& a) {
              EXPECT_EQ(p.device().speechEraseCount(), 0);
-             EXPECT_TRUE(logText().Contains("Input file  not found"));
+             EXPECT_TRUE(logText().Contains("Voice prompt image"));
              ASSERT_EQ(a.boxes.size(), 1u);
              EXPECT_TRUE(a.boxes[0].Contains("are no longer in the folder"));
          }},

@@ -183,7 +183,7 @@ TEST_F(PadWorkflow, SaveAllArchives)
     for (const char* expected : {"12345678_0.bin", "12345678_1.bin"}) {
         wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button),
                       ExpectBox("Save All Complete",
-                                wxString("File ") + expected + " successfully saved to PAD BIN directory"));
+                                wxString("The file ") + expected + " was saved in the PAD BIN folder."));
         ASSERT_TRUE(wxFileName::FileExists(wxString("PAD BIN/") + expected));
     }
     wxFFileInputStream file("PAD BIN/12345678_0.bin");
