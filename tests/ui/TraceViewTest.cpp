@@ -136,8 +136,10 @@ TEST_F(TraceView, OpensTheIncident)
             events.Add(e.getShortDescription());
         EXPECT_NE(events.Index("SHOCK #1 (150J)"), wxNOT_FOUND) << wxJoin(events, ',');
         EXPECT_NE(events.Index("SHOCK #2 (200J)"), wxNOT_FOUND) << wxJoin(events, ',');
-        EXPECT_EQ(dlg->printLine().getDate(), wxDateTime(item(0).getIncTime()).MakeFromUTC().Format("%d %b %Y ") +
-                                                  wxDateTime(item(0).getIncTime()).MakeFromUTC().Format("%X %Z"));
+        // The start as the list shows it (local time), with the zone's name.
+        const wxString listed = frame->getIncidentList()->GetItemText(0, 1) + " " +
+                                frame->getIncidentList()->GetItemText(0, 2);
+        EXPECT_EQ(dlg->printLine().getDate(), listed + item(0).getIncTime().Format(" %Z"));
         EXPECT_EQ(dlg->getBatSerNo(), item(0).getBatSerNo());
         // Not saved yet: Save is offered.
         EXPECT_TRUE(dlg->isSaveEnabled());
