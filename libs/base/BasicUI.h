@@ -68,7 +68,9 @@ public:
     // A modal message box with OK. The default writes the text to the log.
     virtual void ShowMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                              MessageIcon icon);
-    // A modal question with Yes and No; true for Yes. The default answers No.
+    // A modal question with Yes and No whose Yes loses something (a file
+    // replaced): the warning icon, No the default. True for Yes; the default
+    // implementation answers No.
     virtual bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& caption);
 };
 

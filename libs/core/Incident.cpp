@@ -324,10 +324,8 @@ int Incident::saveToRepository(const wxString& record)
 
     if (!files.commit()) {
         const wxString failed = files.failedName();
-        if (failed == record + WFDBWrapper::HEADER_EXT)
-            wxLogError("Failed rename1");
-        else if (failed == record + WFDBWrapper::SIG_EXT)
-            wxLogError("Failed rename2");
+        if (failed == record + WFDBWrapper::HEADER_EXT || failed == record + WFDBWrapper::SIG_EXT)
+            wxLogError("Record %s not saved: %s could not be put in place", record, failed);
         else if (failed == record + AUDIO_AU_EXT)
             return m_isLoadedAu ? -4 : -5;
         return -1;
@@ -354,7 +352,7 @@ int Incident::loadFromRepository(const wxString& record)
         WFDBWrapper wrapper;
         const int nsig = wrapper.openFile(record);
         if (nsig < 0) {
-            wxLogError("openFile fail");
+            wxLogError("The header or signal file of record %s cannot be read", record);
             return nsig;
         }
         const size_t frames = static_cast<size_t>(std::max(0L, wrapper.getNumSamples()));
@@ -388,7 +386,7 @@ int Incident::loadFromRepository(const wxString& record)
     if (!audio.FileExists())
         return 3;
     if (m_auFileName.IsOk()) {
-        wxLogMessage("Had to clear auFilename unexpectedly");
+        wxLogMessage("Record %s: the recording of the previous record is let go", record);
         m_auFileName.Clear();
     }
     m_auFileName = audio;
@@ -415,15 +413,15 @@ void Incident::readEventFile(const wxString& path)
         uint16_t code;
         int32_t param, samps;
         if (!ByteOrder::read_u16be(bytes.data(), size, offset, code)) {
-            wxLogWarning("No read code");
+            wxLogWarning("Event file %s ends inside an event code", path);
             break;
         }
         if (!ByteOrder::read_i32be(bytes.data(), size, offset + 2, param)) {
-            wxLogWarning("No read param");
+            wxLogWarning("Event file %s ends inside an event parameter", path);
             break;
         }
         if (!ByteOrder::read_i32be(bytes.data(), size, offset + 6, samps)) {
-            wxLogWarning("No read samps");
+            wxLogWarning("Event file %s ends inside an event time", path);
             break;
         }
         events.emplace_back(code, param, samps);

@@ -21,7 +21,7 @@ int SampleRateConverter::hz2ms(float hz)
 {
     const float ms = 1000.0f / hz;
     if (ms > 65535.0f)
-        wxLogMessage("Warning : overflow occured when converting frequency to ms");
+        wxLogMessage("A frequency of %g Hz gives more than 65535 ms", hz);
     return truncateToInt(ms);
 }
 

@@ -289,7 +289,7 @@ void IncidentCacheReader::readIndex(int state, const std::string& bytes)
 void IncidentCacheReader::readDB(int state, const std::string& bytes)
 {
     if (state == FILE_MISSING && !mb_readOnly) {
-        wxLogMessage("CREATE");
+        wxLogMessage("Creating the empty record list %s", path(DBFileName));
         if (!writeFile(path(DBFileName), wxString()))
             wxLogError("Could not create %s", path(DBFileName));
         return;

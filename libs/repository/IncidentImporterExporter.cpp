@@ -41,6 +41,20 @@ wxString joinLines(const wxArrayString& lines)
     return text;
 }
 
+// The first ten lines, then how many more there are.
+wxString shortList(const wxArrayString& lines)
+{
+    const size_t shown = 10;
+    wxString text;
+    for (size_t i = 0; i < lines.size() && i < shown; ++i)
+        text += lines[i] + "\n";
+    if (lines.size() > shown) {
+        const int more = int(lines.size() - shown);
+        text += wxString::Format(wxPLURAL("and %d more", "and %d more", more), more) + "\n";
+    }
+    return text;
+}
+
 // The type name of a numbered type (Subject0003 -> Subject); empty when too short.
 wxString typeNameOf(const wxString& numbered)
 {
@@ -157,6 +171,13 @@ IncidentImporterExporter::ExportResult IncidentImporterExporter::exportRecords(w
         return result;
     }
     result.status = ExportResult::WRITTEN;
+    // Told as the other exports are: where the archive went.
+    const int count = int(result.exported.size());
+    BasicUI::ShowMessage(
+        parent,
+        wxString::Format(wxPLURAL("%d record was exported to:", "%d records were exported to:", count), count) + "\n" +
+            path,
+        _("Export"), BasicUI::MessageIcon::Information);
     return result;
 }
 
@@ -195,7 +216,7 @@ IncidentImporterExporter::ImportResult IncidentImporterExporter::importRecords(w
 
     std::vector<ArchivedRecord> records;
     std::vector<unsigned char> details;
-    readArchive(parent, reader, result, records, details);
+    readArchive(reader, result, records, details);
     if (result.status == ImportResult::REFUSED) {
         wxLogError("Archive %s refused: %s", path, reader.exceeded());
         BasicUI::ShowMessage(parent,
@@ -219,7 +240,7 @@ IncidentImporterExporter::ImportResult IncidentImporterExporter::importRecords(w
     return result;
 }
 
-void IncidentImporterExporter::readArchive(wxWindow* parent, ArchiveReader& reader, ImportResult& result,
+void IncidentImporterExporter::readArchive(ArchiveReader& reader, ImportResult& result,
                                            std::vector<ArchivedRecord>& records, std::vector<unsigned char>& details)
 {
     auto progress = BasicUI::MakeProgress(_("Progress..."), _("Extracting records from archive"),
@@ -258,11 +279,8 @@ void IncidentImporterExporter::readArchive(wxWindow* parent, ArchiveReader& read
             continue;
         if (!index.count(record)) {
             if (recordExists(record)) {
-                BasicUI::ShowMessage(
-                    parent,
-                    wxString::Format(_("Record %s already exists in directory.\nThis entire record will be skipped."),
-                                     record),
-                    _("Import Warning"), BasicUI::MessageIcon::Warning);
+                // Told once, in the summary, with every other record skipped.
+                wxLogMessage("Record %s exists already: not imported", record);
                 skip.insert(record);
                 result.skipped.Add(record);
                 continue;
@@ -309,7 +327,7 @@ void IncidentImporterExporter::addRecords(ImportResult& result, std::vector<Arch
             continue;
         auto record = byName.find(name);
         if (record == byName.end()) {
-            wxLogMessage("Mismatch betweeen details.db and actual files included in .kvl file");
+            wxLogMessage("details.db and the files in the .kvl archive do not match");
             continue;
         }
         if (listedNames.insert(name).second)
@@ -460,14 +478,17 @@ void IncidentImporterExporter::showImportSummary(wxWindow* parent, const ImportR
         text = _("The following records have been added:") + "\n\n" + joinLines(result.added);
         caption = _("Success");
     }
+    // Each part after a blank line, whatever the one before ended with.
+    const auto add = [&text](const wxString& part) { text.Trim() += "\n\n" + part; };
+    if (!result.skipped.empty())
+        add(_("These records exist already and were skipped:") + "\n" + shortList(result.skipped));
     if (!result.failed.empty())
-        text += "\n\n" + _("These records were not imported:") + "\n" + joinLines(result.failed);
+        add(_("These records were not imported:") + "\n" + joinLines(result.failed));
     if (!result.refusedEntries.empty())
-        text += "\n\n" + _("These archive entries were refused and not unpacked:") + "\n" +
-                joinLines(result.refusedEntries);
+        add(_("These archive entries were refused and not unpacked:") + "\n" + joinLines(result.refusedEntries));
     if (!result.cacheWritten)
-        text += "\n\n" + _("The list of saved records could not be written, so these records were not imported.\n"
-                           "Please check that the disk has free space, then import again.");
+        add(_("The list of saved records could not be written, so these records were not imported.\n"
+              "Please check that the disk has free space, then import again."));
     text.Trim();
     BasicUI::ShowMessage(parent, text, caption, BasicUI::MessageIcon::Information);
 }

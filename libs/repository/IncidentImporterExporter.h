@@ -86,8 +86,8 @@ public:
     IncidentImporterExporter& operator=(const IncidentImporterExporter&) = delete;
 
     // Asks where to write (and before replacing a file), then writes the
-    // archive of the named records in that order. Failures are told to the
-    // user; a finished export says nothing. parent: the window the dialogs
+    // archive of the named records in that order. The user is told where the
+    // archive went, or why none was written. parent: the window the dialogs
     // belong to (the main window).
     ExportResult exportRecords(wxWindow* parent, const wxArrayString& names);
     // Asks for an archive and imports it, telling the user what was added,
@@ -108,7 +108,7 @@ private:
     using Listed = std::pair<CacheDBLineEntry, ArchivedRecord*>;
 
     bool recordExists(const wxString& record) const;
-    void readArchive(wxWindow* parent, ArchiveReader& reader, ImportResult& result,
+    void readArchive(ArchiveReader& reader, ImportResult& result,
                      std::vector<ArchivedRecord>& records, std::vector<unsigned char>& details);
     void addRecords(ImportResult& result, std::vector<ArchivedRecord>& records,
                     const std::vector<unsigned char>& details);

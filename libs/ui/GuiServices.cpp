@@ -129,5 +129,5 @@ void GuiServices::ShowMessage(wxWindow* parent, const wxString& text, const wxSt
 
 bool GuiServices::AskYesNo(wxWindow* parent, const wxString& text, const wxString& caption)
 {
-    return CordaMessageBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxYES;
+    return CordaMessageBox(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, parent) == wxYES;
 }

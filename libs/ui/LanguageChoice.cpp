@@ -12,36 +12,12 @@
 
 namespace {
 
+// Only the languages the program ships a catalogue for: any other would give
+// English texts with the toolkit's buttons in that language.
 const LanguageChoiceEntry kEntries[] = {
-    {"French", wxLANGUAGE_FRENCH, wxLANGUAGE_FRENCH},
-    {"German", wxLANGUAGE_GERMAN, wxLANGUAGE_GERMAN},
     {"English", wxLANGUAGE_ENGLISH, wxLANGUAGE_ENGLISH},
-    {"Italian", wxLANGUAGE_ITALIAN, wxLANGUAGE_ITALIAN},
-    {"Spanish", wxLANGUAGE_SPANISH, wxLANGUAGE_SPANISH},
-    {"Brazilian Portuguese", wxLANGUAGE_PORTUGUESE_BRAZILIAN, wxLANGUAGE_PORTUGUESE_BRAZILIAN},
-    {"Turkish", wxLANGUAGE_TURKISH, wxLANGUAGE_TURKISH},
-    {"Russian", wxLANGUAGE_RUSSIAN, wxLANGUAGE_RUSSIAN},
-    {"Dutch", wxLANGUAGE_DUTCH, wxLANGUAGE_DUTCH},
-    {"Polish", wxLANGUAGE_POLISH, wxLANGUAGE_POLISH},
-    {"Swedish", wxLANGUAGE_SWEDISH, wxLANGUAGE_SWEDISH},
-    {"Danish", wxLANGUAGE_DANISH, wxLANGUAGE_DANISH},
-    {"Greek", wxLANGUAGE_GREEK, wxLANGUAGE_GREEK},
-    {"Romanian", wxLANGUAGE_ROMANIAN, wxLANGUAGE_ROMANIAN},
-    {"Hebrew", wxLANGUAGE_HEBREW, wxLANGUAGE_HEBREW},
-    {"Icelandic", wxLANGUAGE_ICELANDIC, wxLANGUAGE_ICELANDIC},
-    {"Portuguese", wxLANGUAGE_PORTUGUESE, wxLANGUAGE_PORTUGUESE},
-    {"Norwegian", wxLANGUAGE_NORWEGIAN_BOKMAL, wxLANGUAGE_NORWEGIAN_BOKMAL},
-    {"Catalan", wxLANGUAGE_CATALAN, wxLANGUAGE_CATALAN},
-    {"Finnish", wxLANGUAGE_FINNISH, wxLANGUAGE_FINNISH},
-    {"Korean", wxLANGUAGE_KOREAN, wxLANGUAGE_KOREAN},
-    {"Slovenian", wxLANGUAGE_SLOVENIAN, wxLANGUAGE_SLOVENIAN},
-    {"Hungarian", wxLANGUAGE_HUNGARIAN, wxLANGUAGE_HUNGARIAN},
-    {"Thai", wxLANGUAGE_THAI, wxLANGUAGE_THAI},
-    {"Indonesian", wxLANGUAGE_INDONESIAN, wxLANGUAGE_INDONESIAN},
-    {"Czech", wxLANGUAGE_CZECH, wxLANGUAGE_CZECH},
-    {"Chinese Simplified", wxLANGUAGE_CHINESE_SIMPLIFIED, wxLANGUAGE_CHINESE_SIMPLIFIED},
-    {"Chinese Traditional", wxLANGUAGE_CHINESE_TRADITIONAL, wxLANGUAGE_CHINESE_TRADITIONAL},
-    {"Arabic", wxLANGUAGE_ARABIC, wxLANGUAGE_ARABIC},
+    {"German", wxLANGUAGE_GERMAN, wxLANGUAGE_GERMAN},
+    {"French", wxLANGUAGE_FRENCH, wxLANGUAGE_FRENCH},
 };
 
 // Only the first line matters; a huge or binary file must not be read whole.

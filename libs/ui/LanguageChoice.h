@@ -14,7 +14,8 @@ struct LanguageChoiceEntry {
 
 namespace LanguageChoice {
 
-// The 29 names in the order they are compared.
+// The names in the order the settings list them. A name written by an
+// earlier version for a language without a catalogue matches none of them.
 const LanguageChoiceEntry* begin();
 const LanguageChoiceEntry* end();
 

@@ -1,6 +1,5 @@
 #include "wxCordaMainFrm.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -75,11 +74,19 @@ wxCordaMainFrm::wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWi
     removeInterruptedWrites();
     checkConnections();
     // Without a catalogue there is no program: find out before any window exists.
-    if (!checkVeyOptions())
-        throw CatalogueMissingError(
-            _("Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again").ToStdString(
-                wxConvUTF8));
-    buildEventList();
+    if (!checkVeyOptions() || !buildEventList()) {
+        // The file found, else the English one, which every installation has.
+        const wxString found = findVeyOptions();
+        wxFileName shown = found.empty() ? wxFileName(InstallLayout::ShippedPath("VeyOptions"), "en_veyoptions.conf")
+                                         : wxFileName(found);
+        shown.MakeAbsolute();
+        wxLogError("No usable event catalogue: %s", shown.GetFullPath());
+        throw CatalogueError(wxString::Format(_("Corda ZOR cannot start, because its event catalogue\n%s\n"
+                                                "is missing, cannot be read or lists no events.\n\n"
+                                                "Please install Corda ZOR again."),
+                                              shown.GetFullPath())
+                                 .ToStdString(wxConvUTF8));
+    }
 
     Create(parent, id, title, pos, size, style, "frame");
     createCordaGUIControls();
@@ -196,12 +203,7 @@ bool wxCordaMainFrm::buildEventList()
     }
     mp_padConnection.reset();
     mp_eventlist.reset();
-    // The catalogue exists but cannot be used: a fatal error, in English.
-    // Nothing is saved or cleaned up; the process ends at once, failing.
-    const wxString text = "Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again";
-    wxLogError("%s", text);
-    CordaMessageBox(text, "Fatal Error", wxOK | wxICON_ERROR);
-    std::_Exit(EXIT_FAILURE);
+    return false;
 }
 
 void wxCordaMainFrm::showSplashScreen()

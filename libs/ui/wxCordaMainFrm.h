@@ -48,8 +48,10 @@ class MyStaticBitmap;
 class PADController;
 class VeyEventConfig;
 
-// Construction fails with this when no event catalogue file exists.
-class CatalogueMissingError : public std::runtime_error {
+// Construction fails with this when there is no usable event catalogue: no
+// file, one that cannot be read, or one without any event entry. what() is
+// the message for the user, in the program's language.
+class CatalogueError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -132,9 +134,8 @@ public:
         ID_Export_Files_Button = 6040
     };
 
-    // Throws CatalogueMissingError when no catalogue file exists; ends the
-    // process with a fatal error when the file found is unusable or holds no
-    // event entry.
+    // Throws CatalogueError when there is no usable event catalogue, before
+    // any window exists.
     wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWindowID id = wxID_ANY,
                    const wxString& title = wxString(), const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize,

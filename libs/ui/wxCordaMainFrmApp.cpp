@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/fileconf.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include "CordaMessageBox.h"
@@ -19,6 +22,35 @@ namespace {
 
 const char* const kLanguageFile = "langChoice.txt";
 const char* const kCatalogue = "zormsgs";
+
+// For CORDA_EXIT_WHEN_SHOWN: prints "shown" and closes the window, but only
+// from the main event loop. A message box opened over the window at start
+// (a record cache that cannot be read) is closed first, since destroying the
+// window under a modal loop aborts the program. The next look is a timer's,
+// not a queued call: a modal loop that ends runs every queued call first.
+class ExitWhenShown : public wxTimer {
+public:
+    explicit ExitWhenShown(wxWindow* frame) : m_frame(frame) {}
+    void Notify() override
+    {
+        const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (loop && !loop->IsMain()) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = wxDynamicCast(window, wxDialog))
+                    if (dialog->IsModal())
+                        dialog->EndModal(wxID_CANCEL);
+            StartOnce(10);
+            return;
+        }
+        fputs("shown\n", stdout);
+        fflush(stdout);
+        m_frame->Destroy();
+        wxTheApp->CallAfter([this] { delete this; });
+    }
+
+private:
+    wxWindow* m_frame;
+};
 
 } // namespace
 
@@ -42,10 +74,6 @@ wxString wxCordaMainFrmApp::setUpLanguage(wxLocale& locale)
     int language = entry ? entry->language : wxLocale::GetSystemLanguage();
     if (language == wxLANGUAGE_UNKNOWN || !wxLocale::GetLanguageInfo(language))
         language = wxLANGUAGE_DEFAULT;
-    if (line == "Chinese Simplified")
-        forced = "zh_CN";
-    else if (line == "Chinese Traditional")
-        forced = "zh_TW";
 
     {
         // Debian machines often lack the system locale of a chosen language; the
@@ -101,11 +129,7 @@ bool wxCordaMainFrmApp::OnInit()
     // The start-up benchmark measures process start to the window on screen.
     // It reads "shown" on standard output once the window is up.
     if (wxGetEnv("CORDA_EXIT_WHEN_SHOWN", nullptr))
-        CallAfter([frame] {
-            fputs("shown\n", stdout);
-            fflush(stdout);
-            frame->Destroy();
-        });
+        CallAfter([frame] { (new ExitWhenShown(frame))->Notify(); });
     return true;
 }
 
@@ -115,8 +139,8 @@ wxCordaMainFrm* wxCordaMainFrmApp::createMainWindow(const wxString& prefix)
     wxCordaMainFrm* frame = nullptr;
     try {
         frame = new wxCordaMainFrm(nullptr, prefix, wxID_ANY, title);
-    } catch (const CatalogueMissingError& e) {
-        CordaMessageBox(wxString::FromUTF8(e.what()), _("Message"), wxOK | wxCENTRE);
+    } catch (const CatalogueError& e) {
+        CordaMessageBox(wxString::FromUTF8(e.what()), _("Error"), wxOK | wxICON_ERROR | wxCENTRE);
         return nullptr;
     }
     frame->Centre(wxBOTH);

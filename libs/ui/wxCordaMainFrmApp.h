@@ -33,7 +33,7 @@ public:
     // The start-up steps, shared with the tests and the screenshot tool.
     // Reads (or at the first start writes) "langChoice.txt" in the working
     // directory, sets up locale and loads its catalogues. Returns the locale
-    // prefix forced by the language ("zh_CN", "zh_TW") or an empty text.
+    // prefix the language forces, which none of the offered ones does (empty).
     static wxString setUpLanguage(wxLocale& locale);
     // The locale prefix used to find the event catalogue.
     static wxString localePrefix(const wxLocale& locale, const wxString& forced);

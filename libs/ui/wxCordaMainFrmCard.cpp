@@ -111,7 +111,7 @@ void wxCordaMainFrm::OnPDUConfigClick(wxCommandEvent&)
     wxLogMessage("Manufacture year is: %d", f.madeYear.value_or(-1));
 
     const float percentUsed = mp_fc->getPercentageUsed(m_CRDriveStr);
-    wxLogMessage("percUse: %f", percentUsed);
+    wxLogMessage("Memory card %.1f%% used", percentUsed);
 
     // Without a manufacture date the battery's state is unknown (capacity below 0).
     double capacity = -1.0;

@@ -35,10 +35,10 @@ constexpr int kBlinkTicks = 7;         // the stand-clear picture blinks this ma
 int wxCordaMainFrm::runChargeTest(bool newLabel)
 {
     {
-        STDCordaDialog ask(this, false, false,
+        STDCordaDialog ask(this, STDCordaDialog::Risky(),
                            _("This test significantly depletes the battery.") + "\n" +
                                _("Are you sure you want to continue?"),
-                           wxID_ANY, _("Warning"), wxDefaultPosition, wxSize(550, 420));
+                           _("Warning"));
         const int answer = ask.ShowModal();
         if (answer != wxID_OK && answer != wxID_YES)
             return CHARGE_ABORTED;

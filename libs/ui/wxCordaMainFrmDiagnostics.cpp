@@ -436,6 +436,6 @@ void wxCordaMainFrm::reportTestResult(int rtn)
     case SUCCESS_NO_MSG: showTestVerdict(true, _("Test finished")); break;
     case KVLPAD::SHOCK_KEY: showTestVerdict(true, _("Shock key pressed")); break;
     case KVLPAD::ON_OF_KEY: showTestVerdict(true, _("On/Off key pressed")); break;
-    default: wxLogError("An unknown error ocurred during the test"); break;
+    default: wxLogError("An unknown error occurred during the test"); break;
     }
 }

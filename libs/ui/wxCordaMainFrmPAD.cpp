@@ -226,8 +226,8 @@ void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
         }
     }
     {
-        STDCordaDialog confirm(this, false, false, _("Please confirm that you wish to delete the record"),
-                               10000, _("Info"), wxDefaultPosition, wxSize(550, 420));
+        STDCordaDialog confirm(this, STDCordaDialog::Risky(), _("Please confirm that you wish to delete the record"),
+                               _("PAD memory erase"));
         if (!isYes(confirm.ShowModal())) {
             wxLogMessage("Erase not started: not confirmed");
             return;
@@ -244,8 +244,7 @@ void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
                             : wxString::Format(_("There are %d events in the PAD memory that have not been downloaded"),
                                                numUnsaved);
         text += "\n" + _("Continue erase?");
-        STDCordaDialog ask(this, false, false, text, wxID_ANY, _("PAD memory erase"), wxDefaultPosition,
-                           wxSize(550, 420));
+        STDCordaDialog ask(this, STDCordaDialog::Risky(), text, _("PAD memory erase"));
         if (!isYes(ask.ShowModal())) {
             wxLogMessage("Erase not started: %d unsaved incidents, not confirmed", numUnsaved);
             return;
@@ -321,8 +320,8 @@ void wxCordaMainFrm::OnArchiveBtnClick(wxCommandEvent&)
     const wxString serial = mp_padConnection->getImageSerial();
     const wxString image = mp_padConnection->getImageFileName();
     if (image.empty() || !wxFileName::FileExists(image)) {
-        wxLogError("Error - file does not exist");
-        CordaMessageBox(_("File ") + image + _(" does not exist.") + "\n" + _("Cannot complete save all"),
+        wxLogError("Save All failed: the downloaded memory image %s does not exist", image);
+        CordaMessageBox(wxString::Format(_("The file %s does not exist."), image) + "\n" + _("Cannot complete save all"),
                         _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
         return;
     }
@@ -352,12 +351,13 @@ void wxCordaMainFrm::OnArchiveBtnClick(wxCommandEvent&)
 
     if (!writeImageArchive(image, archive)) {
         wxLogError("Save All failed: %s could not be written", archive);
-        CordaMessageBox(_("File ") + name + _(" could not be written.") + "\n" + _("Cannot complete save all"),
+        CordaMessageBox(wxString::Format(_("The file %s could not be written."), name) + "\n" +
+                            _("Cannot complete save all"),
                         _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
         return;
     }
     wxLogMessage("Save All: %s written from %s", archive, image);
-    CordaMessageBox(_("File ") + name + _(" successfully saved to PAD BIN directory"), _("Save All Complete"),
+    CordaMessageBox(wxString::Format(_("The file %s was saved in the PAD BIN folder."), name), _("Save All Complete"),
                     wxOK | wxICON_INFORMATION, mp_mainPanel);
 }
 

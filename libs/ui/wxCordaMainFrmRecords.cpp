@@ -168,8 +168,12 @@ void wxCordaMainFrm::OnDeleteClick(wxCommandEvent&)
     const wxArrayString& withoutHeader = deleted.withoutHeader;
     const bool listWritten = deleted.listWritten;
 
-    if (notDeleted.empty() && withoutHeader.empty() && listWritten) {
-        CordaMessageBox(_("Deletion successful"), _("Information"), wxOK | wxICON_INFORMATION, this);
+    if (notDeleted.empty() && kept.empty() && listWritten) {
+        // A record without its header had its other files deleted: nothing failed.
+        wxString text = _("Deletion successful");
+        if (!withoutHeader.empty())
+            text += "\n\n" + _("No header file was found for these records:") + CordaMessageLines(withoutHeader);
+        CordaMessageBox(text, _("Information"), wxOK | wxICON_INFORMATION, this);
         return;
     }
     wxString text = _("Not every file of the selected records could be deleted.");

@@ -123,14 +123,12 @@ struct WFDBWrapper::InputGroup {
 
 WFDBWrapper::WFDBWrapper()
 {
-    wxLogMessage("Created a WFDB Wrapper");
 }
 
 WFDBWrapper::~WFDBWrapper()
 {
     dropOutput();
     closeInput();
-    wxLogMessage("Destroyrd Wrapper");
 }
 
 wxString WFDBWrapper::getWFDBPath()

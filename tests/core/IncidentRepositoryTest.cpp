@@ -197,8 +197,8 @@ TEST_F(IncidentRepositoryTest, LoadEventFileEdgeCases)
         size_t records;
         const char* warning;
     };
-    const Case cases[] = {{30, 3, nullptr}, {25, 2, "No read param"}, {21, 2, "No read code"},
-                          {27, 2, "No read samps"}, {0, 0, nullptr}};
+    const Case cases[] = {{30, 3, nullptr}, {25, 2, "ends inside an event parameter"}, {21, 2, "ends inside an event code"},
+                          {27, 2, "ends inside an event time"}, {0, 0, nullptr}};
     for (const Case& c : cases) {
         ASSERT_TRUE(dir.write("Repository/R.evt", full.substr(0, c.size)));
         LogCapture log;
@@ -225,7 +225,7 @@ TEST_F(IncidentRepositoryTest, LoadEventFileEdgeCases)
 
     LogCapture log;
     EXPECT_EQ(loaded.loadFromRepository("Missing"), -1);
-    EXPECT_TRUE(log.has("openFile fail"));
+    EXPECT_TRUE(log.has("The header or signal file of record"));
 }
 
 // Failures before or while writing leave the repository as it was, with no
@@ -265,7 +265,7 @@ TEST_F(IncidentRepositoryTest, FailedSaveLeavesNothing)
     {
         LogCapture log;
         EXPECT_EQ(incident(1000, true)->saveToRepository("R"), -1);
-        EXPECT_TRUE(log.has("Failed rename1"));
+        EXPECT_TRUE(log.has("could not be put in place"));
     }
     EXPECT_EQ(repository(), Names({"R.dat", "R.header"}));
     EXPECT_EQ(dir.read("Repository/R.dat"), "older record");

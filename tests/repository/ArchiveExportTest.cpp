@@ -63,8 +63,12 @@ TEST_F(ArchiveExportTest, PacksTheRecordsInSelectionOrderWithTheirDetailsLast)
     EXPECT_EQ(ui.requests[0].defaultName, "CordaExportFile.zor");
     EXPECT_EQ(ui.requests[0].windowName, "filedlg");
     EXPECT_TRUE(ui.requests[0].save);
-    EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(ui.questions.empty());
+    // The end is told, as for the other exports.
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].caption, "Export");
+    EXPECT_EQ(ui.messages[0].text, "2 records were exported to:\n" + dir.file("out.zor"));
+    EXPECT_EQ(ui.messages[0].icon, BasicUI::MessageIcon::Information);
 
     // B without audio, then A with it, then the details; read by Debian's unzip.
     const std::vector<std::string> expected = {"PADB.header", "PADB.dat", "PADB.evt", "PADA.header",
@@ -116,7 +120,8 @@ TEST_F(ArchiveExportTest, AsksBeforeReplacingAFile)
             EXPECT_EQ(ui.questions[0], "The file " + dir.file("old.zor") + " already exists.\nDo you want to replace it?");
         }
         EXPECT_EQ(dir.read("old.zor") != "an older archive", c.replaced);
-        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.size(), c.replaced ? 1u : 0u); // only a written archive is told
+        ui.messages.clear();
     }
 }
 

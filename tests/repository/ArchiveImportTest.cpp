@@ -158,11 +158,10 @@ TEST_F(ArchiveImportTest, SkipsRecordsThisInstallationHoldsAlready)
         ScriptedUI ui;
         const Result result = importFrom(source.file("out.zor"), ui, cache);
 
-        ASSERT_EQ(ui.messages.size(), 2u);
-        EXPECT_EQ(ui.messages[0].caption, "Import Warning");
-        EXPECT_EQ(ui.messages[0].text, "Record PADA already exists in directory.\nThis entire record will be skipped.");
-        EXPECT_EQ(ui.messages[0].icon, BasicUI::MessageIcon::Warning);
-        EXPECT_EQ(ui.messages[1].text, "The following records have been added:\n\nTrial0001->Trial0001");
+        // One summary at the end names the records skipped.
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "The following records have been added:\n\nTrial0001->Trial0001\n\n"
+                                       "These records exist already and were skipped:\nPADA");
         EXPECT_EQ(result.skipped, list({"PADA"}));
         EXPECT_EQ(target.read("Repository/PADA.dat"), localDat) << "not one of A's files is overwritten";
         EXPECT_FALSE(wxFileExists(target.file("Repository/PADA.au")));
@@ -279,7 +278,7 @@ TEST_F(ArchiveImportTest, RecordsNeedTheirDetailsLine)
                                        "PADB: it is not listed in details.db");
         EXPECT_EQ(ui.messages[0].icon, BasicUI::MessageIcon::Information);
         EXPECT_FALSE(wxDirExists(target.file("Repository"))) << "no files without their record";
-        EXPECT_EQ(log.has("Mismatch betweeen details.db and actual files included in .kvl file"),
+        EXPECT_EQ(log.has("details.db and the files in the .kvl archive do not match"),
                   wxString(archive) == "mismatch.zor");
     }
 }

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <string>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -410,6 +412,7 @@ TEST(IncidentCacheReader, UnreadableFilesAreLeftAsTheyAre)
     const std::string index = "Subject\t2\nTrial\t1\n";
     const std::string db = "\"PAD1\"\t\"Subject0001\"\t\"Doe\"\t\"Jane\"\t\"d\"\t\"i\"\t\"t\"\t\"n\"\n"
                            "\"PAD2\"\t\"Subject0002\"\t\"Doe\"\t\"Jane\"\t\"d\"\t\"i\"\t\"t\"\t\"n\"\n";
+    std::vector<std::string> notRun; // rows that need a normal user
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestWorkDir dir(false);
@@ -467,8 +470,12 @@ TEST(IncidentCacheReader, UnreadableFilesAreLeftAsTheyAre)
         else
             check();
         if (!ran) {
+            // The other rows still run; the skip is reported once they have.
             ASSERT_EQ(c.how, MODE_000);
-            GTEST_SKIP() << "running as root without the right to become \"nobody\": mode 000 cannot deny root";
+            notRun.push_back(c.what);
+            ::chmod(badName, 0600);
+            ::unlink(badName);
+            continue;
         }
         EXPECT_EQ(snapshot(bad), badBefore);
         EXPECT_EQ(snapshot(dir.file(other)), otherBefore);
@@ -476,6 +483,10 @@ TEST(IncidentCacheReader, UnreadableFilesAreLeftAsTheyAre)
         ::chmod(badName, 0600);
         ::unlink(badName);
     }
+    if (!notRun.empty())
+        GTEST_SKIP() << notRun.size()
+                     << " rows not run: running as root without the right to become \"nobody\", and mode 000 "
+                        "cannot deny root";
 }
 
 // A link to a readable file is read through; only a name not there at all is

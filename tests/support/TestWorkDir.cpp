@@ -1,8 +1,11 @@
 #include "TestWorkDir.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,8 +53,11 @@ TestWorkDir::TestWorkDir(bool withData)
     std::string tmpl = (wxFileName::GetTempDir() + "/corda-test-XXXXXX").ToStdString();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
-    if (::mkdtemp(buf.data()))
-        m_path = buf.data();
+    // Without its own folder a test would work in (and clean up) whatever
+    // folder it was started in: that is a failure, never a silent fall-back.
+    if (!::mkdtemp(buf.data()))
+        throw std::runtime_error("cannot make a test folder " + tmpl + ": " + std::strerror(errno));
+    m_path = buf.data();
     if (withData) {
         for (const char* folder : {"VeyOptions", "Translation", "Languages", "CordaImages"})
             copyTree(StageDir() + "/" + folder, m_path + "/" + folder);

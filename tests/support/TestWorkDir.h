@@ -9,7 +9,8 @@
 
 class TestWorkDir {
 public:
-    // withData false gives an empty folder.
+    // withData false gives an empty folder. Throws std::runtime_error when
+    // the folder cannot be made.
     explicit TestWorkDir(bool withData = true);
     ~TestWorkDir();
     TestWorkDir(const TestWorkDir&) = delete;

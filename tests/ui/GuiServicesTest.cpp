@@ -106,7 +106,7 @@ TEST(GuiServices, ShowsMessagesAndAsksQuestions)
     for (int answer : {wxID_YES, wxID_NO}) {
         bool yes = answer != wxID_YES;
         wxTEST_DIALOG(yes = BasicUI::AskYesNo(frame, "Replace it?", "Export"),
-                      ExpectMessageBox("Export", "Replace it?", wxYES_NO, answer));
+                      ExpectMessageBox("Export", "Replace it?", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, answer));
         EXPECT_EQ(yes, answer == wxID_YES);
     }
     frame->Destroy();

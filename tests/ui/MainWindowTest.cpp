@@ -172,28 +172,37 @@ TEST(LogTargetFormat, Levels)
         EXPECT_EQ(LogTarget::FormatLine(c.level, c.message, when), c.line);
 }
 
-// No catalogue anywhere: no window, and the user is told which file is missing.
-TEST(MainWindowStart, MissingCatalogue)
+// Without a usable event catalogue there is no window: whatever is wrong with
+// it, the user gets one message naming the file, and the program goes on to
+// end normally (no abort, no exit in the middle of start-up).
+TEST(MainWindowStart, UnusableCatalogue)
 {
     setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-    TestWorkDir dir(false);
-    wxCordaMainFrm* frame = nullptr;
-    wxTEST_DIALOG(frame = wxCordaMainFrmApp::createMainWindow("en"),
-                  ExpectMessage("Message", "Couldn't open file 'veyoptions.conf'\n\nCheck permissions and try again",
-                                wxICON_INFORMATION));
-    EXPECT_EQ(frame, nullptr);
-}
-
-// A catalogue that exists but cannot be read as text ends the program with a
-// fatal error and a failure status.
-TEST(MainWindowStartDeathTest, UnusableCatalogueIsFatal)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-    TestWorkDir dir(false);
-    // UTF-16 with an unpaired surrogate cannot be decoded as text.
-    ASSERT_TRUE(dir.write("VeyOptions/en_veyoptions.conf", std::string("\xff\xfe\x00\xd8\x41\x00", 6)));
-    EXPECT_EXIT(new Frame(nullptr, "en"), ::testing::ExitedWithCode(EXIT_FAILURE), "");
+    const struct {
+        const char* comment;
+        bool exists;
+        std::string content;
+    } cases[] = {
+        {"no catalogue anywhere", false, ""},
+        // UTF-16 with an unpaired surrogate cannot be decoded as text.
+        {"cannot be read as text", true, std::string("\xff\xfe\x00\xd8\x41\x00", 6)},
+        {"lists no events", true, "# catalogue\n"},
+    };
+    for (const auto& c : cases) {
+        TestWorkDir dir(false);
+        if (c.exists) {
+            ASSERT_TRUE(dir.write("VeyOptions/en_veyoptions.conf", c.content));
+        }
+        const wxString path = dir.file("VeyOptions/en_veyoptions.conf");
+        wxCordaMainFrm* frame = nullptr;
+        wxTEST_DIALOG(frame = wxCordaMainFrmApp::createMainWindow("en"),
+                      ExpectMessage("Error",
+                                    "Corda ZOR cannot start, because its event catalogue\n" + path +
+                                        "\nis missing, cannot be read or lists no events.\n\n"
+                                        "Please install Corda ZOR again.",
+                                    wxICON_ERROR));
+        EXPECT_EQ(frame, nullptr) << c.comment;
+    }
 }
 
 // Without a writable log or the splash picture the window still comes up.

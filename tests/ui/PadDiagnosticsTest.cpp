@@ -261,7 +261,7 @@ TEST_F(PadDiagnostics, ChargeUpResults)
     const wxString passed = wxString("Charge-up test passed.") + "\n" + "Battery condition: ";
 
     // Declined at the warning.
-    wxTEST_DIALOG(run("Capacitor charge-up"), question("Warning", kWarning, wxID_NO));
+    wxTEST_DIALOG(run("Capacitor charge-up"), riskyQuestion("Warning", kWarning, wxID_NO));
     EXPECT_EQ(statusText(0), "Charge-up test aborted");
     EXPECT_FALSE(pad->sim().log().contains("command RUN_FULL_SELF_TEST_CMD"));
 
@@ -280,7 +280,7 @@ TEST_F(PadDiagnostics, ChargeUpResults)
         SCOPED_TRACE(v.postCharge);
         ASSERT_EQ(control(ctl(), "post-charge " + std::to_string(v.postCharge)), "ok");
         // No countdown stays on the page or in the status bar beside the verdict.
-        wxTEST_DIALOG(run("Capacitor charge-up"), question("Warning", kWarning, wxID_OK),
+        wxTEST_DIALOG(run("Capacitor charge-up"), riskyQuestion("Warning", kWarning, wxID_OK),
                       ExpectDialog<wxGenericMessageDialog>([&](wxGenericMessageDialog* box) {
                           EXPECT_EQ(box->GetTitle(), v.caption);
                           EXPECT_EQ(box->GetMessage(), v.text);
@@ -313,7 +313,7 @@ TEST_F(PadDiagnostics, ChargeUpResults)
 
     // The charge itself fails.
     ASSERT_EQ(control(ctl(), "verdict 4"), "ok");
-    wxTEST_DIALOG(run("Capacitor charge-up"), question("Warning", kWarning, wxID_OK),
+    wxTEST_DIALOG(run("Capacitor charge-up"), riskyQuestion("Warning", kWarning, wxID_OK),
                   ExpectBox("Test Failed", wxString("Charge-up test failed.") + "\n" +
                                                "Check all connections and try again"));
     EXPECT_EQ(statusText(0), "Test failed");
@@ -321,14 +321,14 @@ TEST_F(PadDiagnostics, ChargeUpResults)
 
     // An empty battery, steady at 600.
     ASSERT_EQ(control(ctl(), "battery 600"), "ok");
-    wxTEST_DIALOG(run("Capacitor charge-up"), question("Warning", kWarning, wxID_OK));
+    wxTEST_DIALOG(run("Capacitor charge-up"), riskyQuestion("Warning", kWarning, wxID_OK));
     EXPECT_EQ(statusText(0), "Battery empty");
     EXPECT_TRUE(bar->field1("Insert battery").empty());
 
     // No battery, and none inserted within 15 s: the prompts alternate
     // every 3 s while the seconds count down.
     ASSERT_EQ(control(ctl(), "battery 0"), "ok");
-    wxTEST_DIALOG(run("Capacitor charge-up"), question("Warning", kWarning, wxID_OK));
+    wxTEST_DIALOG(run("Capacitor charge-up"), riskyQuestion("Warning", kWarning, wxID_OK));
     EXPECT_EQ(statusText(0), "No battery inserted");
     auto insert = bar->field1("Insert battery");
     auto press = bar->field1("press the on/off key");
@@ -347,7 +347,7 @@ TEST_F(PadDiagnostics, ChargeUpResults)
             EXPECT_EQ(control(ctl(), "battery"), "ok");
         }
     };
-    wxTEST_DIALOG(run("Capacitor charge-up"), question("Warning", kWarning, wxID_OK),
+    wxTEST_DIALOG(run("Capacitor charge-up"), riskyQuestion("Warning", kWarning, wxID_OK),
                   ExpectBox("Test Passed", passed + "OK"));
     EXPECT_EQ(statusText(0), "Test finished");
     bar->onText = nullptr;
@@ -380,8 +380,9 @@ TEST_F(PadDiagnostics, UnplugDuringEveryKindOfTest)
     open(options);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unplugAt);
-        if (c.battery)
+        if (c.battery) {
             ASSERT_EQ(control(ctl(), c.battery), "ok");
+        }
         bar->onText = [&](int field, const wxString& text) {
             if (field == 1 && text == c.unplugAt) {
                 EXPECT_EQ(control(ctl(), "unplug"), "ok");
@@ -394,7 +395,7 @@ TEST_F(PadDiagnostics, UnplugDuringEveryKindOfTest)
         };
         const ExpectBox box("Communications Error", c.keyTest ? generic : NS_Prompts::comms_error());
         if (wxString(c.test) == "Capacitor charge-up") {
-            wxTEST_DIALOG(run(c.test), question("Warning", kWarning, wxID_OK), box);
+            wxTEST_DIALOG(run(c.test), riskyQuestion("Warning", kWarning, wxID_OK), box);
         } else {
             wxTEST_DIALOG(run(c.test), box);
         }

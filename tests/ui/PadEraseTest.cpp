@@ -137,12 +137,12 @@ TEST_F(PadErase, GoesOnOnlyAfterYesToEachQuestion)
     // the toolkit's Yes) to both questions erases the PAD.
     for (int stop : {int(wxID_NO), int(wxID_CANCEL)}) {
         wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK),
-                      question("Info", kEraseConfirm, wxID_OK), question("PAD memory erase", kUnsavedQuestion, stop));
+                      riskyQuestion("PAD memory erase", kEraseConfirm, wxID_OK), riskyQuestion("PAD memory erase", kUnsavedQuestion, stop));
         EXPECT_EQ(pad->device().eraseCount(), 0) << stop;
         EXPECT_FALSE(progressDialogOnScreen()) << stop;
     }
-    wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK), question("Info", kEraseConfirm, wxID_YES),
-                  question("PAD memory erase", kUnsavedQuestion, wxID_OK), ExpectBox("Erase Status"));
+    wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK), riskyQuestion("PAD memory erase", kEraseConfirm, wxID_YES),
+                  riskyQuestion("PAD memory erase", kUnsavedQuestion, wxID_OK), ExpectBox("Erase Status"));
     EXPECT_EQ(pad->device().eraseCount(), 1);
     EXPECT_FALSE(progressDialogOnScreen());
     EXPECT_TRUE(frame->IsEnabled());
@@ -164,7 +164,7 @@ TEST_F(PadErase, StatusBarForgetsTheErase)
         ASSERT_EQ(addRecord(item), IncidentCacheReader::ADD_OK);
     runUntil([&] {
         wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK),
-                      question("Info", kEraseConfirm, wxID_OK), ExpectBox("Communications Error"));
+                      riskyQuestion("PAD memory erase", kEraseConfirm, wxID_OK), ExpectBox("Communications Error"));
         return true;
     });
     ASSERT_EQ(statusText(0), "Erase action incomplete");
@@ -179,8 +179,8 @@ TEST_F(PadErase, StatusBarForgetsTheErase)
     TearDown();
     start();
     download();
-    wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK), question("Info", kEraseConfirm, wxID_OK),
-                  question("PAD memory erase", kUnsavedQuestion, wxID_OK), ExpectBox("Erase Status"));
+    wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK), riskyQuestion("PAD memory erase", kEraseConfirm, wxID_OK),
+                  riskyQuestion("PAD memory erase", kUnsavedQuestion, wxID_OK), ExpectBox("Erase Status"));
     ASSERT_EQ(statusText(0), "Erase Succeeded");
     click(Frame::ID_Download_Button);
     EXPECT_EQ(frame->getCurrentPage(), Frame::downloadPAD);

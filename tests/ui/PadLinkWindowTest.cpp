@@ -101,8 +101,8 @@ TEST_F(PadLinkWindow, LogTellsWhatHappened)
                       Click(dlg, PasswordProtectionDlg::ID_Confirm_Btn);
                       return int(wxID_CANCEL);
                   }),
-                  question("Info", "Incorrect password entered", wxID_OK));
-    wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK), question("Info", kEraseConfirm, wxID_OK),
+                  question("Incorrect Password", "Incorrect password entered", wxID_OK));
+    wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK), riskyQuestion("PAD memory erase", kEraseConfirm, wxID_OK),
                   ExpectDialog<STDCordaDialog>([](STDCordaDialog*) { return int(wxID_OK); }),
                   ExpectBox("Erase Status"));
 

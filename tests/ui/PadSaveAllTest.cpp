@@ -76,7 +76,7 @@ private:
     bool m_ok = false;
 };
 
-const wxString kSaved = " successfully saved to PAD BIN directory";
+const wxString kSaved = " was saved in the PAD BIN folder.";
 
 } // namespace
 
@@ -88,7 +88,7 @@ TEST_F(PadSaveAll, FullDiskIsAMessage)
     options.serial = "12345678";
     start(options);
     download();
-    wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button), ExpectBox("Save All Complete", "File 12345678_0.bin" + kSaved));
+    wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button), ExpectBox("Save All Complete", "The file 12345678_0.bin" + kSaved));
     const unsigned long long archiveSize = wxFileName::GetSize("PAD BIN/12345678_0.bin").GetValue();
     ASSERT_GT(archiveSize, 4096u);
 
@@ -98,12 +98,12 @@ TEST_F(PadSaveAll, FullDiskIsAMessage)
             FileSizeLimit full(room);
             ASSERT_TRUE(full.ok());
             wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button),
-                          ExpectBox("File Error", "File 12345678_1.bin could not be written.\nCannot complete save all"));
+                          ExpectBox("File Error", "The file 12345678_1.bin could not be written.\nCannot complete save all"));
         }
         EXPECT_EQ(filesIn("PAD BIN"), std::vector<wxString>{"12345678_0.bin"}) << room;
     }
 
-    wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button), ExpectBox("Save All Complete", "File 12345678_1.bin" + kSaved));
+    wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button), ExpectBox("Save All Complete", "The file 12345678_1.bin" + kSaved));
     EXPECT_EQ(archivedImage("PAD BIN/12345678_1.bin"), pad->device().memory());
 }
 
@@ -122,7 +122,7 @@ TEST_F(PadSaveAll, ArchivesTheListedDownload)
     PadFaults noSerial;
     noSerial.serialDigitsFF = true;
     pad->device().setFaults(noSerial);
-    wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button), ExpectBox("Save All Complete", "File 31415926_0.bin" + kSaved));
+    wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button), ExpectBox("Save All Complete", "The file 31415926_0.bin" + kSaved));
     EXPECT_EQ(archivedImage("PAD BIN/31415926_0.bin"), memory);
 
     // A new download replaces it: this one could not read the serial number.
@@ -130,7 +130,7 @@ TEST_F(PadSaveAll, ArchivesTheListedDownload)
     click(Frame::ID_Download_Button);
     ASSERT_EQ(frame->getIncidentList()->GetItemCount(), 4);
     pad->device().setFaults(PadFaults());
-    wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button), ExpectBox("Save All Complete", "File Unknown_0.bin" + kSaved));
+    wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button), ExpectBox("Save All Complete", "The file Unknown_0.bin" + kSaved));
     EXPECT_EQ(archivedImage("PAD BIN/Unknown_0.bin"), memory);
     EXPECT_EQ(filesIn("PAD BIN"), (std::vector<wxString>{"31415926_0.bin", "Unknown_0.bin"}));
 }

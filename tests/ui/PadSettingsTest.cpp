@@ -48,7 +48,7 @@ public:
     };
 
     int opened = 0;
-    std::vector<wxString> questions; // "title: text" of each standard dialog
+    std::vector<wxString> questions; // "title: text" of each standard dialog, "title (risky): text"
     std::vector<wxString> boxes;     // "caption: text" of each message box
     int passwordsAsked = 0;
 
@@ -63,7 +63,8 @@ protected:
             if (atQuestion)
                 atQuestion();
             const size_t n = questions.size();
-            questions.push_back(question->GetTitle() + ": " + messageOf(question));
+            questions.push_back(question->GetTitle() + (looksRisky(question) ? " (risky)" : "") + ": " +
+                                messageOf(question));
             return n < questionAnswers.size() ? questionAnswers[n] : wxID_OK;
         }
         if (auto* prompt = dynamic_cast<PasswordProtectionDlg*>(dialog)) {
@@ -270,7 +271,7 @@ TEST_F(PadSettings, WritesTheSettingsRecordByTheRules)
          [](Sector& s) { s[0] = 0, s[1] = 2; },
          [](EmulatedPad& p, SettingsAnswers& a) {
              ASSERT_EQ(a.questions.size(), 2u);
-             EXPECT_EQ(a.questions[0], "Warning: " + NS_Prompts::prompt_do_not_unplug("German"));
+             EXPECT_EQ(a.questions[0], "Warning (risky): " + NS_Prompts::prompt_do_not_unplug("German"));
              EXPECT_TRUE(a.questions[1].StartsWith("Brenlow: Speech Prompts Successfully Changed."));
              EXPECT_EQ(p.device().speechEraseCount(), 0);
          }},
@@ -304,7 +305,7 @@ TEST_F(PadSettings, WritesTheSettingsRecordByTheRules)
          {}, nullptr,
          [](EmulatedPad& p, SettingsAnswers& a) {
              EXPECT_EQ(p.device().speechEraseCount(), 0);
-             EXPECT_TRUE(logText().Contains("Input file  not found"));
+             EXPECT_TRUE(logText().Contains("Voice prompt image"));
              ASSERT_EQ(a.boxes.size(), 1u);
              EXPECT_TRUE(a.boxes[0].Contains("are no longer in the folder"));
          }},

@@ -98,13 +98,29 @@ inline ExpectDialog<PasswordProtectionDlg> passwordAnswer(int answer)
     return ExpectDialog<PasswordProtectionDlg>([answer](PasswordProtectionDlg*) { return answer; });
 }
 
-inline ExpectDialog<STDCordaDialog> question(const wxString& title, const wxString& text, int answer)
+// A risky question shows the warning icon instead of the logo and has No as
+// its default button, so that Enter does not agree.
+inline bool looksRisky(wxDialog* dialog)
+{
+    wxWindow* byDefault = dialog->GetDefaultItem();
+    return byDefault && byDefault->GetId() == wxID_NO && dialog->FindWindow(STDCordaDialog::WARNING_NAME) &&
+           !dialog->FindWindow(STDCordaDialog::LOGO_NAME);
+}
+
+inline ExpectDialog<STDCordaDialog> question(const wxString& title, const wxString& text, int answer,
+                                             bool risky = false)
 {
     return ExpectDialog<STDCordaDialog>([=](STDCordaDialog* dlg) {
         EXPECT_EQ(dlg->GetTitle(), title);
         EXPECT_EQ(messageOf(dlg), text);
+        EXPECT_EQ(looksRisky(dlg), risky) << text;
         return answer;
     });
+}
+
+inline ExpectDialog<STDCordaDialog> riskyQuestion(const wxString& title, const wxString& text, int answer)
+{
+    return question(title, text, answer, true);
 }
 
 const wxString kEraseConfirm = "Please confirm that you wish to delete the record";

@@ -107,13 +107,13 @@ TEST_F(PadWorkflow, EraseStopsWhenRefused)
     download();
     wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_CANCEL));
     wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK),
-                  question("Info", "Please confirm that you wish to delete the record", wxID_NO));
+                  riskyQuestion("PAD memory erase", "Please confirm that you wish to delete the record", wxID_NO));
     EXPECT_EQ(frame->getIncidentList()->GetItemCount(), 4);
     EXPECT_TRUE(frame->FindWindow(Frame::ID_Archive_Log_Button)->IsEnabled());
     // Four unsaved incidents: the second question counts them; No stops the erase.
     wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK),
-                  question("Info", "Please confirm that you wish to delete the record", wxID_OK),
-                  question("PAD memory erase",
+                  riskyQuestion("PAD memory erase", "Please confirm that you wish to delete the record", wxID_OK),
+                  riskyQuestion("PAD memory erase",
                            "There are 4 events in the PAD memory that have not been downloaded\nContinue erase?",
                            wxID_NO));
     EXPECT_EQ(frame->getIncidentList()->GetItemCount(), 4);
@@ -143,8 +143,8 @@ TEST_F(PadWorkflow, EraseOutcomes)
         for (size_t i = 1; i < items.size(); ++i)
             ASSERT_EQ(addRecord(items[i]), IncidentCacheReader::ADD_OK);
         wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK),
-                      question("Info", "Please confirm that you wish to delete the record", wxID_OK),
-                      question("PAD memory erase",
+                      riskyQuestion("PAD memory erase", "Please confirm that you wish to delete the record", wxID_OK),
+                      riskyQuestion("PAD memory erase",
                                "There is 1 event in the PAD memory that has not been downloaded\nContinue erase?",
                                wxID_OK),
                       ExpectBox(c.caption));
@@ -166,7 +166,7 @@ TEST_F(PadWorkflow, EraseNeverAcknowledged)
     start(options);
     download();
     wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK),
-                  question("Info", "Please confirm that you wish to delete the record", wxID_OK),
+                  riskyQuestion("PAD memory erase", "Please confirm that you wish to delete the record", wxID_OK),
                   ExpectBox("Erase Error", "A device error occurred while erasing the memory\n"
                                            "If this problem persists, device service may be required.\n\n"
                                            "DO NOT USE PAD UNTIL SUCCESSFULLY ERASED"));
@@ -183,7 +183,7 @@ TEST_F(PadWorkflow, SaveAllArchives)
     for (const char* expected : {"12345678_0.bin", "12345678_1.bin"}) {
         wxTEST_DIALOG(click(Frame::ID_Archive_Log_Button),
                       ExpectBox("Save All Complete",
-                                wxString("File ") + expected + " successfully saved to PAD BIN directory"));
+                                wxString("The file ") + expected + " was saved in the PAD BIN folder."));
         ASSERT_TRUE(wxFileName::FileExists(wxString("PAD BIN/") + expected));
     }
     wxFFileInputStream file("PAD BIN/12345678_0.bin");

@@ -16,12 +16,23 @@
 
 namespace {
 
-// Answers a standard dialog after checking its message.
+const wxString INCORRECT = "Incorrect password entered";
+const wxString RESTART = "Corda ZOR will have to be restarted for language changes to take effect.\n\n"
+                         "Would you like to close Corda ZOR now?";
+
+// The title each standard dialog has: it says what the dialog is about.
+wxString TitleOf(const wxString& message)
+{
+    return message == INCORRECT ? "Incorrect Password" : message == RESTART ? "Restart Required" : "";
+}
+
+// Answers a standard dialog after checking its title and message.
 ExpectDialog<STDCordaDialog> Answer(const wxString& message, int answer)
 {
     return ExpectDialog<STDCordaDialog>([message, answer](STDCordaDialog* d) {
         wxWindow* text = d->FindWindow(STDCordaDialog::ID_MESSAGE_TEXT);
         EXPECT_TRUE(text && text->GetLabel() == message) << (text ? text->GetLabel() : wxString("no text"));
+        EXPECT_EQ(d->GetTitle(), TitleOf(message));
         return answer;
     });
 }
@@ -45,10 +56,6 @@ ExpectDialog<wxDialog> NoDialog()
            })
         .Optional();
 }
-
-const wxString INCORRECT = "Incorrect password entered";
-const wxString RESTART = "Corda ZOR will have to be restarted for language changes to take effect.\n\n"
-                         "Would you like to close Corda ZOR now?";
 
 void Confirm(PasswordDlg& dialog, const wxString& password = "corda")
 {
@@ -107,13 +114,13 @@ TEST(PasswordProtectionDlg, OnlyACorrectPasswordEndsWithOK)
 TEST(PasswordDlg, OpensLockedWithTheStoredChoices)
 {
     PrefsTestEnvironment env;
-    env.dir().write("langChoice.txt", "Brazilian Portuguese");
+    env.dir().write("langChoice.txt", "German");
     env.config()->Write(STDCordaDialog::AUTO_UPDATE_KEY, false);
     PasswordDlg dialog(nullptr);
     EXPECT_TRUE(Locked(dialog));
     EXPECT_TRUE(dialog.GetOldPassCtrl()->IsEditable());
-    EXPECT_EQ(dialog.GetLangCombo()->GetCount(), 29u);
-    EXPECT_EQ(dialog.GetLangCombo()->GetValue(), "Brazilian Portuguese");
+    EXPECT_EQ(dialog.GetLangCombo()->GetCount(), 3u); // the languages with a catalogue
+    EXPECT_EQ(dialog.GetLangCombo()->GetValue(), "German");
     EXPECT_FALSE(dialog.GetUpdateOnButton()->GetValue());
     EXPECT_TRUE(dialog.GetUpdateOffButton()->GetValue());
     EXPECT_FALSE(dialog.m_closeApp);
@@ -203,9 +210,9 @@ TEST(PasswordDlg, LanguageApply)
         env.dir().write("langChoice.txt", "German");
         PasswordDlg dialog(nullptr);
         wxTEST_DIALOG(Confirm(dialog), NoDialog());
-        Select(dialog, "Brazilian Portuguese");
+        Select(dialog, "French");
         wxTEST_DIALOG(Click(&dialog, PasswordDlg::ID_Apply_Btn), Answer(RESTART, c.answer));
-        EXPECT_EQ(env.dir().read("langChoice.txt"), "Brazilian Portuguese") << c.comment;
+        EXPECT_EQ(env.dir().read("langChoice.txt"), "French") << c.comment;
         EXPECT_EQ(dialog.m_closeApp, c.closeApp) << c.comment;
         EXPECT_EQ(dialog.GetReturnCode(), wxID_OK) << c.comment;
     }
@@ -252,9 +259,9 @@ TEST(PasswordDlg, OKAfterConfirmationWritesTheLanguage)
         PasswordDlg dialog(nullptr);
         wxTEST_DIALOG(Confirm(dialog), NoDialog());
         dialog.GetUpdateOffButton()->SetValue(true);
-        Select(dialog, "Chinese Traditional");
+        Select(dialog, "French");
         wxTEST_DIALOG(Click(&dialog, wxID_OK), Answer(RESTART, c.answer));
-        EXPECT_EQ(env.dir().read("langChoice.txt"), "Chinese Traditional") << c.comment;
+        EXPECT_EQ(env.dir().read("langChoice.txt"), "French") << c.comment;
         EXPECT_EQ(dialog.m_closeApp, c.closeApp) << c.comment;
         EXPECT_FALSE(STDCordaDialog::GetRegUpdateValue()) << c.comment;
         EXPECT_EQ(dialog.GetReturnCode(), wxID_OK) << c.comment;
@@ -267,7 +274,7 @@ TEST(PasswordDlg, CancelWritesNothing)
     PasswordDlg dialog(nullptr);
     wxTEST_DIALOG(Confirm(dialog), NoDialog());
     dialog.GetUpdateOffButton()->SetValue(true);
-    Select(dialog, "Thai");
+    Select(dialog, "German");
     dialog.CallAfter([&dialog] { Click(&dialog, wxID_CANCEL); });
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
     EXPECT_FALSE(env.config()->HasEntry(STDCordaDialog::AUTO_UPDATE_KEY));

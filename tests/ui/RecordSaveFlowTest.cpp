@@ -192,8 +192,7 @@ TEST_F(RecordSaving, ReadOnlyCacheRefuses)
 {
     ASSERT_TRUE(dir.write("cache.db/keep", "x")); // exists, cannot be read
     auto cache = openCache();
-    if (!RecordCacheAccess::isReadOnly(*cache))
-        GTEST_SKIP() << "this record cache has no read-only state";
+    ASSERT_TRUE(RecordCacheAccess::isReadOnly(*cache)) << "a cache file that cannot be read makes the cache read-only";
     auto incident = MakeIncident(*codes, kName);
     RecordSaveFlow::Result result;
     wxTEST_DIALOG(result = RecordSaveFlow(nullptr, *cache).save(*incident, kDate, ""),

@@ -70,11 +70,12 @@ inline bool Exists(const wxString& path)
 }
 
 // A message box: its caption, its icon and the texts its message must hold
-// are checked before it is answered with OK.
+// are checked before it is answered with OK; told, when given, receives the
+// whole message.
 class ExpectBox : public wxExpectModalBase<wxGenericMessageDialog> {
 public:
-    ExpectBox(const wxString& caption, long icon, std::vector<wxString> texts)
-        : m_caption(caption), m_icon(icon), m_texts(std::move(texts))
+    ExpectBox(const wxString& caption, long icon, std::vector<wxString> texts, wxString* told = nullptr)
+        : m_caption(caption), m_icon(icon), m_texts(std::move(texts)), m_told(told)
     {
     }
 
@@ -85,6 +86,8 @@ protected:
         EXPECT_EQ(box->GetMessageDialogStyle() & wxICON_MASK, m_icon) << box->GetMessage();
         for (const wxString& text : m_texts)
             EXPECT_TRUE(box->GetMessage().Contains(text)) << "\"" << box->GetMessage() << "\" lacks \"" << text << "\"";
+        if (m_told)
+            *m_told = box->GetMessage();
         return wxID_OK;
     }
 
@@ -92,4 +95,5 @@ private:
     wxString m_caption;
     long m_icon;
     std::vector<wxString> m_texts;
+    wxString* m_told;
 };

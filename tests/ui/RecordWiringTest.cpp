@@ -167,7 +167,8 @@ TEST_F(RecordWiring, ExportDeleteImport)
     openSavedRecordsPage(0);
     const wxString archive = env->dir().file("exports/records.zor");
     ASSERT_TRUE(wxFileName::Mkdir(env->dir().file("exports"), 0700));
-    wxTEST_DIALOG(click(Frame::ID_Export_Button), ChooseFile(archive));
+    wxTEST_DIALOG(click(Frame::ID_Export_Button), ChooseFile(archive),
+                  ExpectBox("Export", "1 record was exported to:\n" + archive));
     ASSERT_TRUE(wxFileName::FileExists(archive));
 
     wxTEST_DIALOG(click(Frame::ID_Delete_Button), passwordAnswer(wxID_OK),

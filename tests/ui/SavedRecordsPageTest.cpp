@@ -212,9 +212,13 @@ TEST_F(SavedRecordsPage, DeleteStaysInsideTheRepository)
     open();
     ASSERT_EQ(list->GetItemCount(), 5);
     select({4});
+    // Nothing failed: the box says so, and names the record without a header.
+    wxString told;
     wxTEST_DIALOG(click(Frame::ID_Delete_Button), Password(wxID_OK),
-                  ExpectBox("Information", wxICON_WARNING,
-                            {"No header file was found for these records:\n    Subject0004"}));
+                  ExpectBox("Information", wxICON_INFORMATION,
+                            {"Deletion successful", "No header file was found for these records:\n    Subject0004"},
+                            &told));
+    EXPECT_EQ(told.find("Not every file"), wxString::npos) << told;
     EXPECT_EQ(env.dir().read("victim.dat"), "not a record's");
     EXPECT_EQ(list->GetItemCount(), 4);
 }

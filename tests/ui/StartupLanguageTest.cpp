@@ -2,6 +2,9 @@
 // and where the event catalogue is looked for.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 
 #include <wx/intl.h>
@@ -26,8 +29,10 @@ TEST(LanguageFile, ReadAndFirstStart)
         {"first start, generic German system", false, "", wxLANGUAGE_GERMAN, "", "German"},
         {"first start, regional English system", false, "", wxLANGUAGE_ENGLISH_UK, "", ""},
         {"first start, French Canadian system", false, "", wxLANGUAGE_FRENCH_CANADIAN, "", ""},
-        {"first start, generic Arabic system", false, "", wxLANGUAGE_ARABIC, "", "Arabic"},
-        {"empty file, Brazilian system", true, "", wxLANGUAGE_PORTUGUESE_BRAZILIAN, "", "Brazilian Portuguese"},
+        {"empty file, French system", true, "", wxLANGUAGE_FRENCH, "", "French"},
+        // no catalogue of ours: nothing is written, the system's language stays
+        {"first start, generic Arabic system", false, "", wxLANGUAGE_ARABIC, "", ""},
+        {"empty file, Brazilian system", true, "", wxLANGUAGE_PORTUGUESE_BRAZILIAN, "", ""},
         {"chosen language is kept", true, "French\n", wxLANGUAGE_GERMAN, "French", "French\n"},
         {"only the first line counts", true, "Dutch\r\nGerman\n", wxLANGUAGE_GERMAN, "Dutch", "Dutch\r\nGerman\n"},
         {"binary junk is read but matches nothing", true, std::string("\x01\xff\xfe", 3), wxLANGUAGE_GERMAN,
@@ -54,9 +59,20 @@ TEST(LanguageFile, NamesMatchExactly)
     EXPECT_NE(LanguageChoice::findByName("German"), nullptr);
     EXPECT_EQ(LanguageChoice::findByName("german"), nullptr);
     EXPECT_EQ(LanguageChoice::findByName("German "), nullptr);
-    EXPECT_EQ(LanguageChoice::end() - LanguageChoice::begin(), 29);
-    ASSERT_NE(LanguageChoice::findByName("Brazilian Portuguese"), nullptr);
-    EXPECT_EQ(LanguageChoice::findByName("Brazilian Portuguese")->language, wxLANGUAGE_PORTUGUESE_BRAZILIAN);
+    ASSERT_NE(LanguageChoice::findByName("French"), nullptr);
+    EXPECT_EQ(LanguageChoice::findByName("French")->language, wxLANGUAGE_FRENCH);
+}
+
+// Only the languages with a catalogue of ours are offered; a name an earlier
+// version wrote for any other matches nothing.
+TEST(LanguageFile, OnlyLanguagesWithACatalogue)
+{
+    std::vector<std::string> names;
+    for (const LanguageChoiceEntry* e = LanguageChoice::begin(); e != LanguageChoice::end(); ++e)
+        names.push_back(e->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"English", "German", "French"}));
+    for (const char* gone : {"Spanish", "Brazilian Portuguese", "Chinese Traditional", "Arabic"})
+        EXPECT_EQ(LanguageChoice::findByName(gone), nullptr) << gone;
 }
 
 // An unwritable folder: the line counts as empty and nothing breaks.
@@ -86,9 +102,7 @@ TEST(Locale, ChosenLanguageTranslatesWithoutSystemLocale)
     } cases[] = {
         {"German", "", "de", "Willkommen bei Corda ZOR"},
         {"French", "", "fr", "Bienvenue dans Corda ZOR"},
-        // no catalogue of ours: English
-        {"Chinese Traditional", "zh_TW", "zh_TW", "Welcome to Corda ZOR"},
-        {"Italian", "", "it", "Welcome to Corda ZOR"},
+        {"English", "", "en", "Welcome to Corda ZOR"},
     };
     for (const auto& c : cases) {
         TestWorkDir dir;

@@ -72,10 +72,9 @@ TEST(StartupSafety, FifosInPlaceOfStartupFiles)
 }
 
 // A catalogue without a single event entry cannot decode anything: the start
-// ends as for an unusable catalogue, with the fatal error and a failure status.
-TEST(StartupSafetyDeathTest, CatalogueWithoutEntriesIsFatal)
+// ends as for a missing or unreadable catalogue, before any window exists.
+TEST(StartupSafety, CatalogueWithoutEntriesEndsTheStart)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
     std::mt19937 random(20240601);
     std::string noise(4096, '\0');
@@ -93,7 +92,7 @@ TEST(StartupSafetyDeathTest, CatalogueWithoutEntriesIsFatal)
     for (const auto& c : cases) {
         TestWorkDir dir(false);
         ASSERT_TRUE(dir.write("VeyOptions/en_veyoptions.conf", c.content));
-        EXPECT_EXIT(new Frame(nullptr, "en"), ::testing::ExitedWithCode(EXIT_FAILURE), "") << c.what;
+        EXPECT_THROW(new Frame(nullptr, "en"), CatalogueError) << c.what;
     }
 }
 

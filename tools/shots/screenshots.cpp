@@ -206,14 +206,22 @@ private:
         };
         shot(new PasswordProtectionDlg(frame, wxID_ANY, _("Password Protection")), "dialog-password-protection");
         shot(new PasswordDlg(frame, wxID_ANY, _("Change Settings")), "dialog-change-settings");
-        shot(new STDCordaDialog(frame, false, false, _("Please confirm that you wish to delete the record"), 10000,
-                                _("Info"), wxDefaultPosition, wxSize(550, 420)),
+        shot(new STDCordaDialog(frame, STDCordaDialog::Risky(), _("Please confirm that you wish to delete the record"),
+                                _("PAD memory erase")),
              "dialog-erase-confirm");
-        shot(new STDCordaDialog(frame, false, false,
+        shot(new STDCordaDialog(frame, STDCordaDialog::Risky(),
                                 wxString::Format(_("There are %d events in the PAD memory that have not been downloaded"), 3) +
                                     "\n" + _("Continue erase?"),
-                                wxID_ANY, _("PAD memory erase"), wxDefaultPosition, wxSize(550, 420)),
+                                _("PAD memory erase")),
              "dialog-erase-unsaved");
+        shot(new STDCordaDialog(frame, STDCordaDialog::Risky(),
+                                _("This test significantly depletes the battery.") + "\n" +
+                                    _("Are you sure you want to continue?"),
+                                _("Warning")),
+             "dialog-charge-test-warning");
+        shot(new STDCordaDialog(frame, false, true, _("Incorrect password entered"), STDCordaDialog::ID_STDCORDADIALOG,
+                                _("Incorrect Password")),
+             "dialog-incorrect-password");
         shot(new STDCordaDialog(frame, true, false,
                                 _("A more recent version of CordaZOR is now available.") + "\n" +
                                     _("Do you want to be directed to the Brenlow Technologies Ltd Software download page?"),
@@ -353,8 +361,8 @@ private:
         analogue->setMetronome(false);
         analogue->PopulateAnalogComboBox(list.names, list.codes, list.selection, _("Not available"));
         shot(analogue, "dialog-pad-settings-analogue");
-        shot(new STDCordaDialog(frame, false, false, NS_Prompts::prompt_do_not_unplug(list.names[1]), wxID_ANY,
-                                _("Warning"), wxDefaultPosition, wxSize(550, 420)),
+        shot(new STDCordaDialog(frame, STDCordaDialog::Risky(), NS_Prompts::prompt_do_not_unplug(list.names[1]),
+                                _("Warning")),
              "dialog-pad-settings-reprogram-warning");
         shot(new ShownBox(frame, NS_Prompts::prompt_reprogrammingError() + "\n\n" + NS_Prompts::prompt_retryReprogramming(),
                           _("Warning"), wxYES_NO | wxICON_ERROR),

@@ -8,7 +8,7 @@ namespace NS_Prompts {
 
 wxString prompt_do_not_unplug(const wxString& language)
 {
-    return _("You have chosen to change the PAD audio settings to") + " " + language + ".\n" +
+    return wxString::Format(_("You have chosen to change the PAD audio settings to %s."), language) + "\n" +
            _("DO NOT disconnect the device until reprogramming is complete.") + "\n" + "\n\t\t\t" +
            _("Do you wish to continue ?");
 }

@@ -319,8 +319,8 @@ int PADSettingsDlg::applyChanges()
 
     const wxString language = languageText();
     if (languageChanged) {
-        STDCordaDialog ask(this, false, false, NS_Prompts::prompt_do_not_unplug(language), wxID_ANY, _("Warning"),
-                           wxDefaultPosition, QUESTION_SIZE);
+        STDCordaDialog ask(this, STDCordaDialog::Risky(), NS_Prompts::prompt_do_not_unplug(language), _("Warning"),
+                           QUESTION_SIZE);
         if (ask.ShowModal() != wxID_OK)
             return wxID_NO;
     }
@@ -346,7 +346,7 @@ int PADSettingsDlg::applyChanges()
             const wxString image =
                 wxFileName(languagesFolder(), mas_digitalLangFileArray[size_t(selection)] + ".mem").GetFullPath();
             if (!wxFileName::FileExists(image)) {
-                wxLogError("Input file  not found");
+                wxLogError("Voice prompt image %s not found", image);
                 CordaMessageBox(wxString::Format(_("The voice prompts for %s are no longer in the folder \"%s\"."),
                                                  language, languagesFolder()) +
                                     "\n" + _("Nothing was changed on the PAD."),
@@ -369,8 +369,10 @@ int PADSettingsDlg::applyChanges()
     if (languageChanged) {
         // Told only now that the PAD's settings name the new language.
         STDCordaDialog done(this, false, false,
-                            _("Speech Prompts Successfully Changed.") + "\n\n" + _("Download the ") + language +
-                                _(" PAD user manual from the Brenlow Technologies Ltd website?"),
+                            _("Speech Prompts Successfully Changed.") + "\n\n" +
+                                wxString::Format(_("Download the %s PAD user manual from the Brenlow Technologies "
+                                                   "Ltd website?"),
+                                                 language),
                             wxID_ANY, _("Brenlow"), wxDefaultPosition, QUESTION_SIZE);
         if (done.ShowModal() == wxID_OK) {
             const wxString page = InstallationSettings().GetManualPage();

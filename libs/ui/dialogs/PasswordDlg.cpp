@@ -24,18 +24,11 @@ namespace {
 
 const char* const LANGUAGE_FILE = "langChoice.txt";
 
-// The offered languages in the order the combo box lists them.
-const char* const LANGUAGES[] = {
-    wxTRANSLATE("English"),    wxTRANSLATE("German"),     wxTRANSLATE("French"),
-    wxTRANSLATE("Spanish"),    wxTRANSLATE("Italian"),    wxTRANSLATE("Dutch"),
-    wxTRANSLATE("Polish"),     wxTRANSLATE("Swedish"),    wxTRANSLATE("Danish"),
-    wxTRANSLATE("Turkish"),    wxTRANSLATE("Greek"),      wxTRANSLATE("Romanian"),
-    wxTRANSLATE("Hebrew"),     wxTRANSLATE("Russian"),    wxTRANSLATE("Brazilian Portuguese"),
-    wxTRANSLATE("Icelandic"),  wxTRANSLATE("Portuguese"), wxTRANSLATE("Norwegian"),
-    wxTRANSLATE("Catalan"),    wxTRANSLATE("Finnish"),    wxTRANSLATE("Korean"),
-    wxTRANSLATE("Slovenian"),  wxTRANSLATE("Hungarian"),  wxTRANSLATE("Chinese Simplified"),
-    wxTRANSLATE("Chinese Traditional"), wxTRANSLATE("Indonesian"), wxTRANSLATE("Thai"),
-    wxTRANSLATE("Czech"),      wxTRANSLATE("Arabic"),
+// The names of LanguageChoice, marked here for translation.
+[[maybe_unused]] const char* const TRANSLATED_NAMES[] = {
+    wxTRANSLATE("English"),
+    wxTRANSLATE("German"),
+    wxTRANSLATE("French"),
 };
 
 // The first line of "langChoice.txt" as it is; empty when there is none.
@@ -59,8 +52,8 @@ const wxArrayString& PasswordDlg::LanguageNames()
 {
     static const wxArrayString names = [] {
         wxArrayString list;
-        for (const char* name : LANGUAGES)
-            list.Add(name);
+        for (const LanguageChoiceEntry* e = LanguageChoice::begin(); e != LanguageChoice::end(); ++e)
+            list.Add(e->name);
         return list;
     }();
     return names;
@@ -208,7 +201,7 @@ void PasswordDlg::OnConfirmClick(wxCommandEvent&)
 {
     if (!Prefs().isCorrectPassword(oldPassTxtCtrl->GetValue())) {
         STDCordaDialog info(this, false, true, _("Incorrect password entered"), STDCordaDialog::ID_STDCORDADIALOG,
-                            _("Info"), wxDefaultPosition, wxSize(550, 420));
+                            _("Incorrect Password"), wxDefaultPosition, wxSize(550, 420));
         info.ShowModal();
         oldPassTxtCtrl->Clear();
         return;
@@ -253,12 +246,12 @@ void PasswordDlg::writeLanguageAndAsk(bool closeUnlessNo)
         return;
     if (!LanguageChoice::write(LANGUAGE_FILE, arrLang[index])) {
         // Asking for a restart would promise a change that was not made.
-        CordaMessageBox(_("The language choice could not be saved."), _("Info"), wxOK | wxICON_ERROR, this);
+        CordaMessageBox(_("The language choice could not be saved."), _("Error"), wxOK | wxICON_ERROR, this);
         return;
     }
     const wxString question = _("Corda ZOR will have to be restarted for language changes to take effect.") +
                               "\n\n" + _("Would you like to close Corda ZOR now?");
-    STDCordaDialog ask(this, false, false, question, STDCordaDialog::ID_STDCORDADIALOG, _("Info"),
+    STDCordaDialog ask(this, false, false, question, STDCordaDialog::ID_STDCORDADIALOG, _("Restart Required"),
                        wxDefaultPosition, wxSize(550, 420));
     int answer = ask.ShowModal();
     if (closeUnlessNo ? answer != wxID_NO : answer == wxID_OK)

@@ -59,7 +59,7 @@ void PasswordProtectionDlg::OnConfirmClick(wxCommandEvent&)
         return;
     }
     STDCordaDialog info(this, false, true, _("Incorrect password entered"), STDCordaDialog::ID_STDCORDADIALOG,
-                        _("Info"), wxDefaultPosition, wxSize(550, 420));
+                        _("Incorrect Password"), wxDefaultPosition, wxSize(550, 420));
     info.ShowModal();
     passTxtCtrl->Clear();
 }

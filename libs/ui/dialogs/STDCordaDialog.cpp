@@ -2,6 +2,7 @@
 
 #include "art/CordaArtProvider.h"
 
+#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/config.h>
@@ -10,6 +11,8 @@
 #include <wx/stattext.h>
 
 const char* const STDCordaDialog::AUTO_UPDATE_KEY = "AutoUpdate";
+const char* const STDCordaDialog::LOGO_NAME = "logo";
+const char* const STDCordaDialog::WARNING_NAME = "warning";
 
 STDCordaDialog::STDCordaDialog(wxWindow* parent, bool isAutoUpdate, bool okOnly, const wxString& message,
                                wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
@@ -18,16 +21,29 @@ STDCordaDialog::STDCordaDialog(wxWindow* parent, bool isAutoUpdate, bool okOnly,
       mb_isAutoUpdate(isAutoUpdate)
 {
     SetBackgroundColour(*wxWHITE);
-    CreateGUIControls(okOnly, message);
+    CreateGUIControls(okOnly, false, message);
 }
 
-void STDCordaDialog::CreateGUIControls(bool okOnly, const wxString& message)
+STDCordaDialog::STDCordaDialog(wxWindow* parent, Risky, const wxString& message, const wxString& caption,
+                               const wxSize& size)
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, size,
+               wxCAPTION | wxTAB_TRAVERSAL | wxSYSTEM_MENU | wxRESIZE_BORDER, "dialog"),
+      mb_isAutoUpdate(false)
+{
+    SetBackgroundColour(*wxWHITE);
+    CreateGUIControls(false, true, message);
+}
+
+void STDCordaDialog::CreateGUIControls(bool okOnly, bool risky, const wxString& message)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
 
-    wxBitmap logo = CordaArt::GetBitmap("logo");
-    if (logo.IsOk())
-        top->Add(new wxStaticBitmap(this, wxID_ANY, logo), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    const wxBitmap picture = risky ? wxArtProvider::GetBitmap(wxART_WARNING, wxART_MESSAGE_BOX)
+                                   : CordaArt::GetBitmap("logo");
+    if (picture.IsOk())
+        top->Add(new wxStaticBitmap(this, wxID_ANY, picture, wxDefaultPosition, wxDefaultSize, 0,
+                                    risky ? WARNING_NAME : LOGO_NAME),
+                 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
     auto* text = new wxStaticText(this, ID_MESSAGE_TEXT, message, wxDefaultPosition, wxDefaultSize,
                                   wxALIGN_CENTRE_HORIZONTAL);
@@ -40,9 +56,12 @@ void STDCordaDialog::CreateGUIControls(bool okOnly, const wxString& message)
         buttons->Add(ok, 0, wxALL, 5);
     } else {
         auto* yes = new wxButton(this, wxID_OK, _("Yes"));
-        yes->SetDefault();
+        auto* no = new wxButton(this, wxID_NO, _("No"));
+        (risky ? no : yes)->SetDefault();
         buttons->Add(yes, 0, wxALL, 5);
-        buttons->Add(new wxButton(this, wxID_NO, _("No")), 0, wxALL, 5);
+        buttons->Add(no, 0, wxALL, 5);
+        if (risky)
+            no->SetFocus();
     }
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 

@@ -52,8 +52,7 @@ TraceDlg::TraceDlg(std::unique_ptr<Incident> incident, IncidentCacheReader& cach
 {
     m_length = getCacheLength();
     if (m_length < 1 || !m_cache.open(p_incident->ecgCacheFileName())) {
-        wxLogError("Couldn't locate cache file: %s", p_incident->ecgCacheFileName());
-        wxLogMessage("Check you called filterecg()!");
+        wxLogError("The filtered ECG file %s is missing or empty", p_incident->ecgCacheFileName());
         return;
     }
     m_length = m_cache.length();

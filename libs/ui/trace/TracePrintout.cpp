@@ -34,8 +34,7 @@ TracePrintout::TracePrintout(TraceDlg* traceDlg, const Incident* incident, const
     }
     m_length = getCacheLength();
     if (m_length < 1 || !m_cache.open(p_incident->ecgCacheFileName())) {
-        wxLogError("Couldn't locate cache file: %s", p_incident->ecgCacheFileName());
-        wxLogMessage("Check you called filterecg()!");
+        wxLogError("The filtered ECG file %s is missing or empty", p_incident->ecgCacheFileName());
         m_length = 0;
         return;
     }
