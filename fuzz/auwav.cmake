@@ -1,2 +1,2 @@
 # The AU reader of the WAV copy the recording player plays, on arbitrary bytes.
-corda_fuzz_harness(auwav LIBS corda_core)
+corda_fuzz_harness(auwav MADE_SEEDS LIBS corda_core)
