@@ -8,46 +8,27 @@
 
 #include "ArchiveReader.h"
 #include "ArchivedRecord.h"
+#include "FuzzScratch.h"
 #include "RecordDetails.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #include <wx/log.h>
-
-namespace {
-const std::string& archivePath()
-{
-    static const std::string path = [] {
-        char name[] = "/tmp/corda-fuzz-archive-XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        return std::string(name) + "/input.zor";
-    }();
-    return path;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static wxLogNull quiet;
-    FILE* f = std::fopen(archivePath().c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    FuzzScratch::Put("input.zor", data, size);
 
     ArchiveLimits limits;
     limits.maxEntrySize = 256 * 1024;
     limits.maxTotalSize = 1024 * 1024;
     ArchiveReader reader(limits);
-    if (reader.open(wxString::FromUTF8(archivePath().c_str())) != ArchiveReader::OPENED)
+    if (reader.open(wxString::FromUTF8(FuzzScratch::Path("input.zor").c_str())) != ArchiveReader::OPENED)
         return 0;
     std::map<wxString, ArchivedRecord> records;
     uint64_t total = 0;

@@ -4,49 +4,24 @@
 // rewritten files must read back to the same records.
 //   fuzz_cachedb fuzz/corpus/cachedb -max_len=8192
 
+#include "FuzzScratch.h"
 #include "IncidentCacheReader.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unistd.h>
 #include <wx/log.h>
-
-namespace {
-const std::string& folder()
-{
-    static const std::string path = [] {
-        char name[] = "/tmp/corda-fuzz-cachedb-XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        return std::string(name);
-    }();
-    return path;
-}
-
-void put(const std::string& name, const uint8_t* data, size_t size)
-{
-    FILE* f = std::fopen((folder() + "/" + name).c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static wxLogNull quiet;
     const uint8_t* split = static_cast<const uint8_t*>(std::memchr(data, 0x01, size));
     const size_t indexSize = split ? static_cast<size_t>(split - data) : size;
-    put("cache.index", data, indexSize);
-    put("cache.db", split ? split + 1 : data + size, split ? size - indexSize - 1 : 0);
+    FuzzScratch::Put("cache.index", data, indexSize);
+    FuzzScratch::Put("cache.db", split ? split + 1 : data + size, split ? size - indexSize - 1 : 0);
 
-    const wxString where = wxString::FromUTF8(folder().c_str());
+    const wxString where = wxString::FromUTF8(FuzzScratch::Folder().c_str());
     size_t records = 0;
     {
         IncidentCacheReader cache(where);

@@ -10,17 +10,15 @@
 //   fuzz_cardfiles fuzz/corpus/cardfiles -max_len=65536
 
 #include "FATController.h"
+#include "FuzzScratch.h"
 #include "Incident.h"
 #include "PDUConfig.h"
 #include "VeyEventConfig.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
-#include <unistd.h>
 #include <vector>
 #include <wx/log.h>
 
@@ -35,37 +33,6 @@ const VeyEventConfig& catalogue()
     }();
     return *codes;
 }
-
-const std::string& folder()
-{
-    static const std::string dir = [] {
-        char name[] = "/tmp/corda-fuzz-card-XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        return std::string(name);
-    }();
-    static const bool cleanUp = [] {
-        std::atexit([] {
-            for (const char* file : {"/config.dat", "/events.dat", "/data.dat"})
-                unlink((dir + file).c_str());
-            rmdir(dir.c_str());
-        });
-        return true;
-    }();
-    (void)cleanUp;
-    return dir;
-}
-
-void put(const std::string& name, const uint8_t* data, size_t size)
-{
-    const std::string path = folder() + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size)
-        std::abort();
-    std::fclose(f);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -78,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     left -= configLength;
     const size_t eventsLength = std::min<size_t>((size_t(data[2]) << 8) | data[3], left);
     const uint8_t* p = data + 4;
-    put("config.dat", p, configLength);
-    put("events.dat", p + configLength, eventsLength);
-    put("data.dat", p + configLength + eventsLength, size - 4 - configLength - eventsLength);
+    FuzzScratch::Put("config.dat", p, configLength);
+    FuzzScratch::Put("events.dat", p + configLength, eventsLength);
+    FuzzScratch::Put("data.dat", p + configLength + eventsLength, size - 4 - configLength - eventsLength);
 
-    const wxString drive(folder());
+    const wxString drive(FuzzScratch::Folder());
     FATController fc(catalogue());
     if (fc.fillCRIncidentList(drive) == 0 || !fc.getList().empty()) {
         const int n = std::min<int>(static_cast<int>(fc.getList().size()), 64);

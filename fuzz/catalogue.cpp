@@ -4,14 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
 
 #include <wx/debug.h>
 #include <wx/log.h>
 
+#include "FuzzScratch.h"
 #include "SectorEvent.h"
 #include "VeyEvent.h"
 #include "VeyEventConfig.h"
@@ -24,19 +22,6 @@ void abortOnAssert(const wxString&, int, const wxString&, const wxString&, const
     std::abort();
 }
 
-const std::string& tempPath()
-{
-    static const std::string path = [] {
-        char name[] = "/tmp/corda-fuzz-catalogue-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return std::string(name);
-    }();
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -44,14 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static wxLogNull quiet;
     static const bool handlerSet = (wxSetAssertHandler(abortOnAssert), true);
     (void)handlerSet;
-    FILE* f = std::fopen(tempPath().c_str(), "wb");
-    if (!f)
-        return 0;
-    if (size)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    FuzzScratch::Put("catalogue.conf", data, size);
 
-    VeyEventConfig config(tempPath());
+    VeyEventConfig config(FuzzScratch::Path("catalogue.conf"));
     if (!config.didInitialise())
         return 0;
     config.findEvent("EV_SYS_SHOCK");

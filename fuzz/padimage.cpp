@@ -7,6 +7,7 @@
 // displayed event list built.
 //   fuzz_padimage fuzz/corpus/padimage -max_len=16384
 
+#include "FuzzScratch.h"
 #include "Incident.h"
 #include "PADController.h"
 #include "PadImageBuilder.h"
@@ -14,26 +15,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unistd.h>
+#include <string>
 #include <wx/log.h>
 
 namespace {
 const VeyEventConfig& catalogue()
 {
     static std::unique_ptr<VeyEventConfig> codes = [] {
-        char name[] = "/tmp/corda-fuzz-padimage-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0)
-            std::abort();
         const std::string text = PadImage::TestCatalogue();
-        if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-            std::abort();
-        close(fd);
-        auto loaded = std::make_unique<VeyEventConfig>(wxString(name));
-        unlink(name);
+        FuzzScratch::Put("catalogue.conf", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        auto loaded = std::make_unique<VeyEventConfig>(wxString(FuzzScratch::Path("catalogue.conf")));
         if (!loaded->didInitialise())
             std::abort();
         return loaded;

@@ -1,6 +1,7 @@
 // Arbitrary pages from the maker's web server: the published version is
 // looked for between its markers and compared with our own, in both orders.
 // A toolkit assertion counts as a crash.
+//   fuzz_update fuzz/corpus/update -max_len=4096
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -4,11 +4,11 @@
 // accepts must then be written again and read back to the same samples.
 //   fuzz_wfdbrecord fuzz/corpus/wfdbrecord -max_len=4096
 
+#include "FuzzScratch.h"
 #include "WFDBWrapper.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,26 +18,12 @@
 #include <wx/log.h>
 
 namespace {
+// The scratch folder, which is also the record search path.
 const std::string& folder()
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/corda-fuzz-wfdb-XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        ::setenv("WFDB", name, 1);
-        return std::string(name);
-    }();
-    return path;
-}
-
-void put(const std::string& name, const uint8_t* data, size_t size)
-{
-    FILE* f = std::fopen((folder() + "/" + name).c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size > 0)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const bool searched = ::setenv("WFDB", FuzzScratch::Folder().c_str(), 1) == 0;
+    (void)searched;
+    return FuzzScratch::Folder();
 }
 
 // Every frame of the record R along the search path; false when it cannot be opened.
@@ -67,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* split = static_cast<const uint8_t*>(std::memchr(data, 0x01, size));
     const size_t headerSize = split ? static_cast<size_t>(split - data) : size;
     ::unlink((folder() + "/R.header").c_str());
-    put("R.hea", data, headerSize);
-    put("R.dat", split ? split + 1 : data + size, split ? size - headerSize - 1 : 0);
+    FuzzScratch::Put("R.hea", data, headerSize);
+    FuzzScratch::Put("R.dat", split ? split + 1 : data + size, split ? size - headerSize - 1 : 0);
 
     std::vector<std::vector<int>> frames;
     if (!readAll(frames) || frames.empty() || frames[0].size() > 2)
