@@ -407,7 +407,17 @@ TEST_F(TraceDialog, PlayerForTheRecording)
         wxTheApp->Yield(true);
     EXPECT_EQ(player->mediaCtrl()->GetState(), wxMEDIASTATE_PLAYING);
     EXPECT_EQ(player->FindWindow(TraceAudioPlayer::ID_Play_Button)->GetLabel(), "Pause");
+    watch.Start();
+    while (watch.Time() < 300)
+        wxTheApp->Yield(true);
     Click(player, TraceAudioPlayer::ID_Stop_Button);
+    watch.Start();
+    while (watch.Time() < 500)
+        wxTheApp->Yield(true);
+    // Stopped: back at the start, and the length still known.
+    EXPECT_EQ(player->FindWindow(TraceAudioPlayer::ID_Play_Button)->GetLabel(), "Play");
+    EXPECT_NEAR(static_cast<double>(player->lengthMs()), 1000.0, 50.0);
+    EXPECT_EQ(player->timeText(), "0:00 / 0:01");
     wxRemoveFile(au);
 }
 

@@ -81,7 +81,17 @@ TraceAudioPlayer::~TraceAudioPlayer()
 
 long long TraceAudioPlayer::lengthMs() const
 {
-    return mp_media && mb_loaded ? static_cast<long long>(mp_media->Length()) : 0;
+    if (!mp_media || !mb_loaded)
+        return 0;
+    const long long now = static_cast<long long>(mp_media->Length());
+    if (now > 0)
+        m_lengthMs = now;
+    return m_lengthMs;
+}
+
+wxString TraceAudioPlayer::timeText() const
+{
+    return mp_time->GetLabel();
 }
 
 void TraceAudioPlayer::OnLoaded(wxMediaEvent&)
@@ -147,7 +157,9 @@ void TraceAudioPlayer::showPosition()
         mp_position->SetRange(0, length < INT32_MAX ? static_cast<int>(length) : INT32_MAX);
         mb_lengthKnown = true;
     }
-    const long long position = mb_loaded ? static_cast<long long>(mp_media->Tell()) : 0;
+    // Stopped means at the start, whatever the framework still reports.
+    const bool stopped = mp_media->GetState() == wxMEDIASTATE_STOPPED;
+    const long long position = mb_loaded && !stopped ? static_cast<long long>(mp_media->Tell()) : 0;
     if (position >= 0 && position <= mp_position->GetMax())
         mp_position->SetValue(static_cast<int>(position));
     mp_time->SetLabel(minutesSeconds(position) + " / " + minutesSeconds(length));

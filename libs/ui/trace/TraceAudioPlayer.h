@@ -28,6 +28,8 @@ public:
     bool isLoaded() const { return mb_loaded; }
     // Length of the recording in milliseconds (0 until loaded).
     long long lengthMs() const;
+    // The position and length as shown ("0:18 / 1:00").
+    wxString timeText() const;
 
 private:
     void OnLoaded(wxMediaEvent& event);
@@ -47,6 +49,9 @@ private:
     wxString m_wavCopy; // the temporary file played, removed with the player
     bool mb_loaded = false;
     bool mb_lengthKnown = false;
+    // The length once the media framework told it: stopping a recording
+    // makes it report 0 until it is played again.
+    mutable long long m_lengthMs = 0;
 
     wxDECLARE_EVENT_TABLE();
 };
