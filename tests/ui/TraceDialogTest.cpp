@@ -341,6 +341,12 @@ TEST_F(TraceDialog, PrintPreview)
     EXPECT_EQ(frame->GetTitle(), "Corda ZOR Print Preview");
     EXPECT_EQ(frame->GetParent(), dlg.get());
     wxTheApp->Yield(true);
+    // It opens showing a whole page: the canvas needs no scrolling to show it.
+    wxPrintPreviewBase* shown = frame->GetControlBar()->GetPrintPreview();
+    const wxSize canvas = shown->GetCanvas()->GetClientSize();
+    const wxSize virtualSize = shown->GetCanvas()->GetVirtualSize();
+    EXPECT_LE(virtualSize.y, canvas.y) << "zoom " << shown->GetZoom();
+    EXPECT_LE(virtualSize.x, canvas.x) << "zoom " << shown->GetZoom();
     frame->GetControlBar()->GetPrintPreview()->SetCurrentPage(3);
     EXPECT_EQ(frame->GetControlBar()->GetPrintPreview()->GetMaxPage(), 4);
     frame->Close(true);

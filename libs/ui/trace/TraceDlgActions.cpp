@@ -9,6 +9,9 @@
 #include "RecordSaveFlow.h"
 #include "TracePrintout.h"
 
+#include <algorithm>
+
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/stattext.h>
@@ -71,10 +74,26 @@ void TraceDlg::OnPrintPreviewClick(wxCommandEvent&)
                         _("Previewing"), wxOK, this);
         return;
     }
-    auto* frame = new wxPreviewFrame(preview, this, _("Corda ZOR Print Preview"), wxPoint(100, 100), wxSize(600, 650),
-                                     wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, "frame");
+    // As tall as the screen allows, about a page's shape.
+    const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(this) == wxNOT_FOUND
+                                        ? 0u
+                                        : static_cast<unsigned>(wxDisplay::GetFromWindow(this)))
+                              .GetClientArea();
+    const int height = std::max(400, screen.height * 9 / 10);
+    const int width = std::min(screen.width * 9 / 10, std::max(600, height * 4 / 5));
+    auto* frame = new wxPreviewFrame(preview, this, _("Corda ZOR Print Preview"), wxDefaultPosition,
+                                     wxSize(width, height), wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT, "frame");
     frame->Centre(wxBOTH);
     frame->Initialize();
+    // It opens showing a whole page: the largest zoom at which the page needs
+    // no scrolling (the user may zoom in from there).
+    for (int zoom = 100; zoom > 10; zoom -= 5) {
+        preview->SetZoom(zoom);
+        const wxSize needed = preview->GetCanvas()->GetVirtualSize();
+        const wxSize shown = preview->GetCanvas()->GetClientSize();
+        if (needed.x <= shown.x && needed.y <= shown.y)
+            break;
+    }
     frame->Show(true);
 }
 
