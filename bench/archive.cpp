@@ -31,21 +31,6 @@ const int Records = 100;
 const size_t Frames = 102396; // 10 minutes at 170.66 samples per second
 const int Events = 500;
 
-class Bar final : public BasicUI::Progress {
-public:
-    explicit Bar(int range) : m_range(range) {}
-    bool Update(int value, const wxString&) override
-    {
-        m_value = value;
-        return true;
-    }
-    int GetValue() const override { return m_value; }
-    int GetRange() const override { return m_range; }
-
-private:
-    int m_value = 0;
-    int m_range;
-};
 
 // Answers the file choosers with one path and every question with Yes.
 class BenchUI final : public BasicUI::Services {
@@ -57,7 +42,7 @@ public:
     void HideBusyNotice() override {}
     std::unique_ptr<BasicUI::Progress> MakeProgress(const wxString&, const wxString&, int max, unsigned) override
     {
-        return std::make_unique<Bar>(max);
+        return BasicUI::MakeSilentProgress(max);
     }
     wxString ChooseFile(wxWindow*, const BasicUI::FileRequest&) override { return chosen; }
     void ShowMessage(wxWindow*, const wxString& text, const wxString&, BasicUI::MessageIcon) override { shown = text; }

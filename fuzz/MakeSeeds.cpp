@@ -151,26 +151,11 @@ public:
     std::unique_ptr<BasicUI::Progress> MakeProgress(const wxString&, const wxString&, int maximum,
                                                     unsigned) override
     {
-        return std::make_unique<Silent>(maximum);
+        return BasicUI::MakeSilentProgress(maximum);
     }
     wxString ChooseFile(wxWindow*, const BasicUI::FileRequest&) override { return m_path; }
 
 private:
-    class Silent final : public BasicUI::Progress {
-    public:
-        explicit Silent(int range) : m_range(range) {}
-        bool Update(int value, const wxString&) override
-        {
-            m_value = value;
-            return true;
-        }
-        int GetValue() const override { return m_value; }
-        int GetRange() const override { return m_range; }
-
-    private:
-        int m_value = 0;
-        int m_range;
-    };
     wxString m_path;
     BasicUI::Services* mp_previous;
 };

@@ -41,6 +41,15 @@ private:
     int m_range;
 };
 
+} // namespace
+
+std::unique_ptr<Progress> MakeSilentProgress(int maximum)
+{
+    return std::make_unique<NullProgress>(maximum);
+}
+
+namespace {
+
 class DefaultServices final : public Services {
 public:
     void Yield() override

@@ -80,6 +80,9 @@ Services& Get();
 
 // Shorthands for Get().X().
 void Yield();
+// A progress that shows nothing and keeps its value: for services without a
+// screen (tests, tools, benchmarks) and the default services.
+std::unique_ptr<Progress> MakeSilentProgress(int maximum);
 std::unique_ptr<Progress> MakeProgress(const wxString& title, const wxString& message, int maximum,
                                        unsigned flags);
 wxString ChooseFile(wxWindow* parent, const FileRequest& request);

@@ -97,9 +97,3 @@ void WorkFolderLock::release()
     ::close(it->second.fd);
     holdings().erase(it);
 }
-
-bool WorkFolderLock::HeldHere(const wxString& folder)
-{
-    auto it = holdings().find(lockPath(folder));
-    return it != holdings().end() && it->second.count > 0;
-}

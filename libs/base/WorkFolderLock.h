@@ -36,8 +36,6 @@ public:
     // Gives the lock back before destruction.
     void release();
 
-    // True while this process holds the lock of folder.
-    static bool HeldHere(const wxString& folder = wxString());
 
 private:
     wxString m_key;

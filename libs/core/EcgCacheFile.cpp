@@ -100,11 +100,6 @@ void EcgCacheFile::Remove()
     m_path.clear();
 }
 
-bool EcgCacheFile::RemoveUnheld(const wxString& path)
-{
-    return UserFiles::RemoveIfUnlocked(path);
-}
-
 int EcgCacheFile::RemoveLeftovers(const wxString& folder)
 {
     if (!wxDirExists(folder))
@@ -123,7 +118,7 @@ int EcgCacheFile::RemoveLeftovers(const wxString& folder)
     int removed = 0;
     for (const wxString& name : names) {
         const wxString path = folder + wxFILE_SEP_PATH + name;
-        if (RemoveUnheld(path)) {
+        if (UserFiles::RemoveIfUnlocked(path)) {
             wxLogMessage("Removed %s, the ECG cache file of a run that ended without removing it", path);
             ++removed;
         }

@@ -40,9 +40,6 @@ public:
     // True while this object holds a file.
     bool IsHeld() const { return m_fd >= 0; }
 
-    // Removes the file at path when it is a regular file (not a link) that no
-    // process holds. False when nothing was removed.
-    static bool RemoveUnheld(const wxString& path);
     // Removes every regular "*_ecg.sig" in folder (not in its sub-folders)
     // that no process holds, logging each; returns how many were removed.
     static int RemoveLeftovers(const wxString& folder);

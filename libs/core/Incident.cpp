@@ -5,6 +5,7 @@
 #include "BasicUI.h"
 #include "ByteOrder.h"
 #include "StagedFiles.h"
+#include "UserFiles.h"
 #include "VeyEventCode.h"
 #include "VeyEventConfig.h"
 #include "WFDBWrapper.h"
@@ -80,7 +81,7 @@ void Incident::removeCacheFiles()
     if (m_ecgCache.IsHeld())
         m_ecgCache.Remove();
     else
-        EcgCacheFile::RemoveUnheld(ecgCacheFileName());
+        UserFiles::RemoveIfUnlocked(ecgCacheFileName());
     if (wxFileExists(icgCacheFileName()))
         wxRemoveFile(icgCacheFileName());
 }

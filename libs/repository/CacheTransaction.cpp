@@ -35,7 +35,7 @@ CacheTransaction::CacheTransaction(IncidentCacheReader& cache, int waitMs)
         return;
     }
     if (RecordJournal::exists(m_cache.folder())) {
-        m_recovery = RecordJournal::recover(m_cache);
+        RecordJournal::recover(m_cache);
         if (m_cache.hasUnwrittenChanges() && m_cache.flushToFiles() < 0) {
             // The journal stays for the next try; the records it names stay as they are.
             wxLogError("An interrupted change could not be finished: the record cache cannot be written");

@@ -38,8 +38,6 @@ public:
     bool ok() const { return m_ok; }
     // For the user, translated, when !ok(): why nothing can be changed now.
     const wxString& failure() const { return m_failure; }
-    // What recovery did (empty when there was no journal).
-    const RecordJournal::Recovery& recovery() const { return m_recovery; }
 
     // Writes the journal of the change about to be made. False (with
     // failure() set) when it cannot be written: change nothing then.
@@ -65,5 +63,4 @@ private:
     bool m_ok = false;
     bool m_journalled = false;
     wxString m_failure;
-    RecordJournal::Recovery m_recovery;
 };

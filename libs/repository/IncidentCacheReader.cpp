@@ -112,12 +112,7 @@ private:
 // The byte form of trimQuotes: a final and then a leading double quote removed.
 Word trimmed(Word word)
 {
-    if (word.length > 0 && word.data[word.length - 1] == '"')
-        --word.length;
-    if (word.length > 0 && word.data[0] == '"') {
-        ++word.data;
-        --word.length;
-    }
+    StoredText::TrimQuotes(word.data, word.length);
     return word;
 }
 

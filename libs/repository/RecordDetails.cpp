@@ -32,12 +32,7 @@ struct Word {
 // A final and then a leading double quote removed, as IncidentCacheReader::trimQuotes does.
 Word trimmed(Word word)
 {
-    if (word.length > 0 && word.data[word.length - 1] == '"')
-        --word.length;
-    if (word.length > 0 && word.data[0] == '"') {
-        ++word.data;
-        --word.length;
-    }
+    StoredText::TrimQuotes(word.data, word.length);
     return word;
 }
 

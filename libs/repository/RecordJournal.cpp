@@ -140,9 +140,8 @@ bool RecordJournal::remove(const wxString& folder)
     return true;
 }
 
-RecordJournal::Recovery RecordJournal::recover(IncidentCacheReader& cache)
+void RecordJournal::recover(IncidentCacheReader& cache)
 {
-    Recovery done;
     const std::vector<Entry> entries = read(cache.folder());
     const wxString repository = repositoryOf(cache.folder());
     for (const Entry& entry : entries) {
@@ -160,10 +159,9 @@ RecordJournal::Recovery RecordJournal::recover(IncidentCacheReader& cache)
                 if (cache.indexOf(name) >= 0)
                     cache.deleteEntry(name);
                 wxLogMessage("Finished deleting record %s, which an earlier run left half done", name);
-                done.deleted.Add(name);
-            } else if (cache.indexOf(name) < 0 && !cache.restoreRecord(entry.line).empty()) {
+            } else if (cache.indexOf(name) < 0) {
                 // Its header cannot be deleted: it still exists, so it stays listed.
-                done.listed.Add(name);
+                cache.restoreRecord(entry.line);
             }
             continue;
         }
@@ -177,15 +175,12 @@ RecordJournal::Recovery RecordJournal::recover(IncidentCacheReader& cache)
             }
             wxLogMessage("Listed record %s as %s: an earlier run saved its files and ended before listing it",
                          name, type);
-            done.listed.Add(name);
             continue;
         }
         RecordFiles::removeIn(repository, name, {"dat", "evt", "au", "spk"}, notDeleted);
         if (cache.indexOf(name) >= 0)
             cache.deleteEntry(name);
         wxLogMessage("Removed the incomplete files of record %s, left by an earlier run", name);
-        done.removed.Add(name);
     }
     AtomicFile::RemoveLeftovers(repository);
-    return done;
 }

@@ -27,7 +27,6 @@
 #include "CacheDBLineEntry.h"
 
 #include <vector>
-#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class IncidentCacheReader;
@@ -53,16 +52,10 @@ std::vector<Entry> read(const wxString& folder);
 // Removes the journal and flushes the folder. False when it is still there.
 bool remove(const wxString& folder);
 
-struct Recovery {
-    wxArrayString listed;  // records listed again
-    wxArrayString removed; // incomplete records whose files were removed
-    wxArrayString deleted; // deletions finished
-    bool changed() const { return !listed.empty() || !removed.empty() || !deleted.empty(); }
-};
 // Finishes or undoes the change the journal of the cache's folder describes,
 // in memory and in "Repository" beside it; the caller writes the cache and
 // then removes the journal. The folder's lock must be held.
-Recovery recover(IncidentCacheReader& cache);
+void recover(IncidentCacheReader& cache);
 
 // The folder of the records beside a cache folder.
 wxString repositoryOf(const wxString& cacheFolder);

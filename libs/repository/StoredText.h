@@ -16,5 +16,16 @@ bool IsUtf8(const char* data, size_t length);
 // The bytes as text, from ISO 8859-1 when latin1 is set, else from UTF-8
 // (which the caller has checked). A NUL byte stays a character.
 wxString Decode(const char* data, size_t length, bool latin1);
+// A field's quotes as the files' readers remove them: a final and then a
+// leading double quote (the byte form of IncidentCacheReader::trimQuotes).
+inline void TrimQuotes(const char*& data, size_t& length)
+{
+    if (length > 0 && data[length - 1] == '"')
+        --length;
+    if (length > 0 && data[0] == '"') {
+        ++data;
+        --length;
+    }
+}
 
 } // namespace StoredText

@@ -5,11 +5,11 @@
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "RecordCacheAccess.h"
+#include "RecordJournal.h"
 #include "RecordStore.h"
 #include "SaveDlg.h"
 #include "WFDBWrapper.h"
 
-#include <wx/filename.h>
 #include <wx/log.h>
 
 RecordSaveFlow::RecordSaveFlow(wxWindow* parent, IncidentCacheReader& cache) : mp_parent(parent), m_cache(cache)
@@ -18,12 +18,7 @@ RecordSaveFlow::RecordSaveFlow(wxWindow* parent, IncidentCacheReader& cache) : m
 
 bool RecordSaveFlow::recordExists(const wxString& recordName)
 {
-    for (const wxString& extension : {WFDBWrapper::HEADER_EXT, wxString(".hea")}) {
-        const wxString path = wxFileName(WFDBWrapper::REPOSITORY, recordName + extension).GetFullPath();
-        if (wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
-            return true;
-    }
-    return false;
+    return RecordJournal::headerExists(WFDBWrapper::REPOSITORY, recordName);
 }
 
 void RecordSaveFlow::tellNotSaved(const wxString& reason) const
@@ -75,11 +70,6 @@ RecordSaveFlow::Result RecordSaveFlow::save(Incident& incident, const wxString& 
         chosenType = details.getRecordType();
     }
     result.status = NOT_SAVED;
-    if (line->hasUnstorableText()) {
-        wxLogError("Record %s not saved: its cache line cannot be stored", name);
-        tellNotSaved(_("The record could not be added to the list of saved records."));
-        return result;
-    }
     const RecordStore::SaveResult stored = RecordStore::save(m_cache, incident, chosenType, *line);
     switch (stored.status) {
     case RecordStore::SaveResult::EXISTS:

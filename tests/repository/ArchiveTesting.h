@@ -46,7 +46,7 @@ public:
                                                     unsigned flags) override
     {
         progress.push_back({title, message, maximum, flags});
-        return std::make_unique<Bar>(maximum);
+        return BasicUI::MakeSilentProgress(maximum);
     }
     wxString ChooseFile(wxWindow*, const BasicUI::FileRequest& request) override
     {
@@ -71,21 +71,6 @@ public:
     std::vector<Shown> progress;
 
 private:
-    class Bar final : public BasicUI::Progress {
-    public:
-        explicit Bar(int range) : m_range(range) {}
-        bool Update(int value, const wxString&) override
-        {
-            m_value = value;
-            return true;
-        }
-        int GetValue() const override { return m_value; }
-        int GetRange() const override { return m_range; }
-
-    private:
-        int m_value = 0;
-        int m_range;
-    };
     BasicUI::Services* mp_previous;
 };
 
@@ -93,15 +78,7 @@ namespace ArchiveTesting {
 
 inline std::string readFile(const wxString& path)
 {
-    std::string bytes;
-    if (FILE* f = std::fopen(path.fn_str(), "rb")) {
-        char chunk[65536];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            bytes.append(chunk, got);
-        std::fclose(f);
-    }
-    return bytes;
+    return ReadFileBytes(path);
 }
 
 inline bool writeFile(const wxString& path, const std::string& bytes)

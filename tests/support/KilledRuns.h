@@ -11,6 +11,8 @@
 //
 // Folder snapshots hold every name, hidden ones too, with the file's bytes.
 
+#include "TestWorkDir.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -116,19 +118,6 @@ inline int EveryStep(const std::string& job, const std::function<void()>& prepar
 
 using Snapshot = std::map<std::string, std::string>;
 
-inline std::string FileBytes(const wxString& path)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(path.fn_str(), "rb")) {
-        char chunk[65536];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-            bytes.append(chunk, got);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 // Every name in folder with its bytes (a folder's as "<folder>"); read
 // translates a file's bytes (the identity when not given).
 inline Snapshot Take(const wxString& folder, const std::function<std::string(const wxString&)>& read = {})
@@ -140,7 +129,7 @@ inline Snapshot Take(const wxString& folder, const std::function<std::string(con
          more; more = dir.GetNext(&name)) {
         const wxString path = folder + "/" + name;
         snapshot[name.ToStdString()] =
-            wxDirExists(path) ? std::string("<folder>") : read ? read(path) : FileBytes(path);
+            wxDirExists(path) ? std::string("<folder>") : read ? read(path) : ReadFileBytes(path);
     }
     return snapshot;
 }

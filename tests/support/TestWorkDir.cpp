@@ -89,7 +89,12 @@ bool TestWorkDir::write(const wxString& relative, const std::string& bytes) cons
 
 std::string TestWorkDir::read(const wxString& relative) const
 {
-    std::ifstream in(file(relative).ToStdString(), std::ios::binary);
+    return ReadFileBytes(file(relative));
+}
+
+std::string ReadFileBytes(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

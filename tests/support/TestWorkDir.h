@@ -5,6 +5,7 @@
 // object and returns to the previous directory afterwards; the folder is
 // removed at the end.
 
+#include <string>
 #include <wx/string.h>
 
 class TestWorkDir {
@@ -28,6 +29,9 @@ private:
     wxString m_path;
     wxString m_previous;
 };
+
+// The whole file at path, as bytes; empty when it cannot be read.
+std::string ReadFileBytes(const wxString& path);
 
 // The staged data folder (build/stage) and the source tree.
 wxString StageDir();
