@@ -42,7 +42,7 @@ public:
         m_lastBeat = -1;
         m_lastPeak = -1;
         m_lastSlope = 0;
-        m_noiseSince.clear();
+        m_hasNoise = false;
 
         const int refractory = samplesOf(QrsDetector::REFRACTORY);
         Peak pending;
@@ -104,7 +104,7 @@ private:
         m_lastBeat = r;
         m_lastPeak = p.at;
         m_lastSlope = slope;
-        m_noiseSince.clear();
+        m_hasNoise = false;
         beats.push_back(r);
     }
 
@@ -124,15 +124,18 @@ private:
             }
         }
         m_npki = 0.125f * p.level + 0.875f * m_npki;
-        if (large)
-            m_noiseSince.push_back(p);
+        if (large && (!m_hasNoise || p.level > m_loudestNoise.level)) {
+            m_loudestNoise = p;
+            m_hasNoise = true;
+        }
     }
 
     // A complex missed: the largest noise peak since the last one, when it
-    // passes the lower threshold.
+    // passes the lower threshold. (Peaks are at least the refractory period
+    // apart, so it is past the last complex's.)
     void searchBack(int now, std::vector<int>& beats)
     {
-        if (m_lastBeat < 0 || m_rr.empty() || m_noiseSince.empty())
+        if (m_lastBeat < 0 || m_rr.empty() || !m_hasNoise)
             return;
         double mean = 0;
         for (int rr : m_rr)
@@ -140,13 +143,9 @@ private:
         mean /= static_cast<double>(m_rr.size());
         if (now - m_lastPeak <= 1.66 * mean)
             return;
-        const Peak* best = nullptr;
-        for (const Peak& q : m_noiseSince)
-            if (q.at - m_lastPeak >= samplesOf(QrsDetector::REFRACTORY) && (!best || q.level > best->level))
-                best = &q;
-        if (!best || best->level <= 0.5f * threshold1())
+        if (m_loudestNoise.level <= 0.5f * threshold1())
             return;
-        const Peak taken = *best;
+        const Peak taken = m_loudestNoise;
         float deflection = 0;
         accept(taken, locate(taken.at, deflection), steepest(taken.at), beats, true);
     }
@@ -160,7 +159,8 @@ private:
     int m_lastBeat = -1;
     int m_lastPeak = -1;
     float m_lastSlope = 0;
-    std::vector<Peak> m_noiseSince;
+    Peak m_loudestNoise; // the largest noise peak since the last complex
+    bool m_hasNoise = false;
 };
 
 } // namespace

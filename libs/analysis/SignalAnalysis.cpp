@@ -183,22 +183,27 @@ SignalFindings SignalAnalysis::analyse(const unsigned char* ecg, size_t ecgSampl
         ecgSamples = 0;
     if (!icg)
         icgSamples = 0;
+    // Event times as far from the signal as a damaged record may put them
+    // are kept where arithmetic on them cannot overflow.
+    auto bounded = [](int sample) { return std::clamp(sample, -(1 << 29), 1 << 29); };
     std::vector<int> shockSamples;
     for (const RescueSummary::Shock& s : events.shocks())
-        shockSamples.push_back(s.sample);
+        shockSamples.push_back(bounded(s.sample));
+    const int padsOnEvent = events.padsOnSample() >= 0 ? bounded(events.padsOnSample()) : -1;
 
     // Compressions.
-    CompressionDetector::Result c = CompressionDetector::detect(icg, icgSamples, events.padsOnSample(), shockSamples);
+    CompressionDetector::Result c = CompressionDetector::detect(icg, icgSamples, padsOnEvent, shockSamples);
     f.compressionReason = c.reason;
-    const int padsOn = events.padsOnSample() >= 0 ? events.padsOnSample() : std::max(0, c.firstValid);
+    const int padsOn = padsOnEvent >= 0 ? padsOnEvent : std::max(0, c.firstValid);
     const int end = std::max({events.durationSamples(), clampToInt(ecgSamples), clampToInt(icgSamples)});
     if (f.hasCompressions()) {
         f.compressions = std::move(c.compressions);
         compressionFigures(f, std::min(padsOn, end), end);
     }
-    for (int s : shockSamples) {
+    for (size_t k = 0; k < shockSamples.size(); ++k) {
+        const int s = shockSamples[k];
         SignalFindings::ShockPauses p;
-        p.shockSample = s;
+        p.shockSample = events.shocks()[k].sample;
         if (f.hasCompressions()) {
             auto after = std::upper_bound(f.compressions.begin(), f.compressions.end(), s);
             if (after != f.compressions.begin())
@@ -228,16 +233,15 @@ SignalFindings SignalAnalysis::analyse(const unsigned char* ecg, size_t ecgSampl
         for (const Span& s : runsAt(icg, std::min(icgSamples, ecgSamples), 255, samplesOf(CLIPPED_MARGIN)))
             excluded.push_back(s);
     excluded = merged(excluded);
-    f.beats = QrsDetector::detect(ecg, ecgSamples, events.padsOnSample() >= 0 ? padsOn : std::max(0, c.firstValid),
-                                  excluded);
+    f.beats = QrsDetector::detect(ecg, ecgSamples, padsOn, excluded);
 
     // Heart rates where there are no compressions: after each shock and at the end.
     const int window = samplesOf(RATE_WINDOW);
     for (size_t k = 0; k < f.shocks.size(); ++k) {
-        const int from = f.shocks[k].shockSample + samplesOf(SHOCK_AFTER);
+        const int from = shockSamples[k] + samplesOf(SHOCK_AFTER);
         int to = std::min(n, from + window);
-        if (k + 1 < f.shocks.size())
-            to = std::min(to, f.shocks[k + 1].shockSample);
+        if (k + 1 < shockSamples.size())
+            to = std::min(to, shockSamples[k + 1]);
         auto next = std::lower_bound(f.notAssessable.begin(), f.notAssessable.end(), from,
                                      [](const Span& s, int v) { return s.to <= v; });
         if (next != f.notAssessable.end())
