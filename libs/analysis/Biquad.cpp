@@ -37,31 +37,37 @@ Biquad Biquad::highPass(double sampleRate, double cornerHz)
     return f;
 }
 
-void Biquad::pass(float* x, long count, long step) const
+void Biquad::pass(const Biquad& f, const Biquad& g, float* x, long count, long step)
 {
     if (count <= 0)
         return;
-    // Transposed direct form II, its two state values set to the steady state
-    // of a constant input equal to the first sample.
-    const float first = x[0];
-    const float gain = (b0 + b1 + b2) / (1 + a1 + a2);
-    const float y0 = gain * first;
-    float z2 = b2 * first - a2 * y0;
-    float z1 = y0 - b0 * first;
+    // Direct form I, the state set to the steady state of a constant input
+    // equal to the first sample.
+    float fx1 = x[0], fx2 = x[0];
+    float fy1 = f.steadyGain() * x[0], fy2 = fy1;
+    float gx1 = fy1, gx2 = fy1;
+    float gy1 = g.steadyGain() * fy1, gy2 = gy1;
     for (long i = 0; i < count; ++i, x += step) {
         const float in = *x;
-        const float out = b0 * in + z1;
-        z1 = b1 * in - a1 * out + z2;
-        z2 = b2 * in - a2 * out;
-        *x = out;
+        const float fy = (f.b0 * in + f.b1 * fx1 + f.b2 * fx2 - f.a2 * fy2) - f.a1 * fy1;
+        fx2 = fx1;
+        fx1 = in;
+        fy2 = fy1;
+        fy1 = fy;
+        const float gy = (g.b0 * fy + g.b1 * gx1 + g.b2 * gx2 - g.a2 * gy2) - g.a1 * gy1;
+        gx2 = gx1;
+        gx1 = fy;
+        gy2 = gy1;
+        gy1 = gy;
+        *x = gy;
     }
 }
 
-void Biquad::zeroPhase(std::vector<float>& x) const
+void Biquad::zeroPhase(std::vector<float>& x, const Biquad& next) const
 {
     if (x.empty())
         return;
     const long n = static_cast<long>(x.size());
-    pass(x.data(), n, 1);
-    pass(x.data() + n - 1, n, -1);
+    pass(*this, next, x.data(), n, 1);
+    pass(*this, next, x.data() + n - 1, n, -1);
 }

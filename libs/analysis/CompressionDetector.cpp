@@ -93,8 +93,7 @@ CompressionDetector::Result CompressionDetector::detect(const unsigned char* icg
             blocked[static_cast<size_t>(i)] = 1;
     }
 
-    Biquad::highPass(SignalFindings::SAMPLE_RATE, HIGH_PASS_HZ).zeroPhase(x);
-    Biquad::lowPass(SignalFindings::SAMPLE_RATE, LOW_PASS_HZ).zeroPhase(x);
+    Biquad::highPass(SignalFindings::SAMPLE_RATE, HIGH_PASS_HZ).zeroPhase(x, Biquad::lowPass(SignalFindings::SAMPLE_RATE, LOW_PASS_HZ));
 
     const int maxWidth = samplesOf(MAX_WIDTH);
     const int minInterval = samplesOf(MIN_INTERVAL);

@@ -176,8 +176,7 @@ std::vector<int> QrsDetector::detect(const unsigned char* ecg, size_t samples, i
     std::vector<float> band(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         band[static_cast<size_t>(i)] = static_cast<float>(ecg[i]) - 128.0f;
-    Biquad::highPass(SignalFindings::SAMPLE_RATE, LOW_HZ).zeroPhase(band);
-    Biquad::lowPass(SignalFindings::SAMPLE_RATE, HIGH_HZ).zeroPhase(band);
+    Biquad::highPass(SignalFindings::SAMPLE_RATE, LOW_HZ).zeroPhase(band, Biquad::lowPass(SignalFindings::SAMPLE_RATE, HIGH_HZ));
 
     // Five-point derivative, then its square integrated over a centred window.
     std::vector<float> slope(static_cast<size_t>(n), 0.0f);
