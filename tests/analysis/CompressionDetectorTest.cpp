@@ -75,6 +75,8 @@ const Case cases[] = {
     {"BeatingHeart", with(scene({pause(15), compress(60, 110), pause(20), compress(30, 100), pause(15)}, 8),
                           &CprScene::heartRate, 85)},
     {"WeakPushes", with(scene(cycles({95, 110, 125}), 9), &CprScene::compressionUnits, 25)},
+    // Pushes so deep that their tops are clipped at 255.
+    {"ClippedPushes", with(scene(cycles({100, 110, 120}), 13), &CprScene::compressionUnits, 150)},
     // Shocks between series, and the pads off for a while.
     {"Shocks", scene({pause(3), compress(60, 110), pause(8), shock(), pause(3), compress(60, 112), pause(6), shock(),
                       pause(1.5), compress(45, 105), pause(4)}, 10)},
