@@ -67,6 +67,8 @@ const Case cases[] = {
     {"VariedRates", scene(cycles({85, 96, 104, 118, 127, 136}), 3)},
     // Continuous compressions with breaths given in between, and long pauses.
     {"Continuous", scene({pause(4), compress(200, 105), pause(12), compress(150, 115), pause(2)})},
+    {"BreathsOverCompressions",
+     with(scene({pause(3), compress(300, 110), pause(10), compress(200, 124), pause(3)}, 14), &CprScene::breathEvery, 6)},
     {"LongPauses", scene({pause(20), compress(30, 110), pause(25), compress(30, 110), pause(40)}, 4)},
     // What the impedance carries besides: drift, noise, large breaths, a beating heart, weak pushes.
     {"Drift", with(scene(cycles({90, 110, 130}), 5), &CprScene::driftUnits, 40)},
