@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <vector>
 
@@ -21,6 +23,11 @@ struct Case {
     size_t samples;
     double gain;          // expected amplitude out for 1 in
 };
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Second-order Butterworth: |H|^2 of each section, squared again by the two passes.
 double bandGain(double low, double high, double f)

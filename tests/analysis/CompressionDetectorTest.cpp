@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 
@@ -42,6 +44,11 @@ struct Case {
     const char* name;
     CprScene scene;
 };
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 CprScene scene(std::vector<CprStep> steps, uint32_t seed = 1)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,11 @@ struct LeadCase {
     double wanderMv = 0; // baseline wander at 0.3 Hz, peak
     double noiseMv = 0;  // white noise, spread
 };
+
+void PrintTo(const LeadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Linear interpolation to the PAD's rate, then its units, with what is to be
 // added.
