@@ -121,8 +121,10 @@ int list(const Cli::Args& args)
             json.key("duration").value(seconds).key("pduSerial").value(item.getBatSerNo())
                 .key("automaticStart").value(item.getIsAutoStart()).endObject();
         } else {
+            const wxDateTime when = item.getIncTime();
             text += wxString::Format("%d\t%s\t%s\t%lld:%02lld\n", int(i + 1), item.getSerNumDateTimeRecordName(),
-                                     start.empty() ? wxString("-") : start, seconds / 60, seconds % 60);
+                                     when.IsValid() ? when.Format("%Y-%m-%d %H:%M:%S %Z") : wxString("-"),
+                                     seconds / 60, seconds % 60);
         }
     }
     json.endArray();

@@ -2,6 +2,7 @@
 
 #include "InstallLayout.h"
 #include "VeyEventConfig.h"
+#include "WorkFolderLock.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -110,6 +111,24 @@ std::unique_ptr<VeyEventConfig> LoadCatalogue()
         return nullptr;
     }
     Err(wxString::Format(_("The event catalogue %s was not found."), name));
+    return nullptr;
+}
+
+std::unique_ptr<WorkFolderLock> LockWorkFolder()
+{
+    {
+        WorkFolderLock probe(wxString(), 0);
+        if (!probe.held() && probe.busy())
+            Err(_("Another Corda ZOR is changing the saved records: waiting for it to finish."));
+    }
+    auto lock = std::make_unique<WorkFolderLock>();
+    if (lock->held())
+        return lock;
+    if (lock->busy())
+        Err(_("Another Corda ZOR window is changing the saved records at this moment.\nNothing has been changed. "
+              "Please try again when it has finished."));
+    else
+        Err(_("The working folder cannot be written to."));
     return nullptr;
 }
 

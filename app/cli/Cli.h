@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 class VeyEventConfig;
+class WorkFolderLock;
 
 namespace Cli {
 
@@ -57,6 +58,12 @@ private:
 // window finds it), loaded; null with a message on standard error when there
 // is none that can be used.
 std::unique_ptr<VeyEventConfig> LoadCatalogue();
+
+// Takes the working folder's lock for a change to the saved records or the
+// image archives (the window's CacheTransaction and Save All take it again
+// inside without waiting). While another program holds it, says so and waits
+// as the window does; null after the window's busy message when it stays held.
+std::unique_ptr<WorkFolderLock> LockWorkFolder();
 
 // The two-letter prefix of the interface language ("en", "de", "fr").
 wxString LanguagePrefix();

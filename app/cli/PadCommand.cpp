@@ -32,6 +32,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/translation.h>
+#include <wx/utils.h>
 
 namespace PadCommand {
 
@@ -47,12 +48,22 @@ wxString commsError()
            _("Try re-making the connection and try again");
 }
 
+// How long a PAD that is restarting (after an erase, a clock change or the
+// previous command) is waited for.
+constexpr int kPadWaitMs = 3000;
+constexpr int kPadPollMs = 100;
+
 // The link to the PAD, or null after telling the user there is none.
 std::unique_ptr<KVLPAD> openPad()
 {
-    auto link = std::make_unique<KVLPAD>(0);
-    if (link->didInitialise())
-        return link;
+    for (int waited = 0;; waited += kPadPollMs) {
+        auto link = std::make_unique<KVLPAD>(0);
+        if (link->didInitialise())
+            return link;
+        if (waited >= kPadWaitMs)
+            break;
+        wxMilliSleep(kPadPollMs);
+    }
     wxLogWarning("No PAD answered");
     Cli::Err(commsError());
     return nullptr;
@@ -260,6 +271,9 @@ int download(const Cli::Args& args)
         return Cli::Fail(commsError());
     }
     wxLogMessage("PAD Data: %zu incidents listed", extractor.getList().size());
+    const auto lock = Cli::LockWorkFolder();
+    if (!lock)
+        return Cli::EXIT_FAILED;
     const PadImageArchive::Result saved =
         PadImageArchive::Save(link->getImageSerial(), link->getImageFileName(), link->isImageFileComplete(),
                               WorkFolderLock::DefaultWaitMs, folder);

@@ -13,6 +13,7 @@
 #include "IncidentImporterExporter.h"
 #include "TerminalUI.h"
 #include "VeyEventConfig.h"
+#include "WorkFolderLock.h"
 
 #include <optional>
 
@@ -176,6 +177,9 @@ int import(const Cli::Args& args)
     const wxString path = parser.GetParam(0);
     if (!wxFileName::FileExists(path))
         return Cli::Fail(wxString::Format(_("The file %s does not exist."), path));
+    const auto lock = Cli::LockWorkFolder();
+    if (!lock)
+        return Cli::EXIT_FAILED;
     IncidentCacheReader cache;
     if (!readable(cache))
         return Cli::EXIT_FAILED;

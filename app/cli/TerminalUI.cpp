@@ -154,9 +154,9 @@ void TerminalUI::ShowMessage(wxWindow*, const wxString& text, const wxString&, B
 
 bool TerminalUI::AskYesNo(wxWindow*, const wxString& text, const wxString&)
 {
-    Cli::Err(text);
     if (m_assumeYes)
         return true;
+    Cli::Err(text);
     if (!Cli::InIsTerminal()) {
         // TRANSLATORS: said by the command-line tool when it cannot ask a question on a terminal
         Cli::Err(_("Answered No: no terminal to ask on. Give --force to answer Yes."));
