@@ -15,13 +15,14 @@ namespace {
 
 class CliCard : public ::testing::Test {
 protected:
-    // Writes a demo card with faults into folder name of the working folder.
-    std::string makeCard(const std::string& name, const CardFaults& faults = {})
+    // Writes a demo card into folder name of the working folder, its data.dat
+    // at least dataSize bytes (sparse).
+    std::string makeCard(const std::string& name, long long dataSize = 0)
     {
         CardOptions options;
+        options.dataSize = dataSize;
         options.demo = true;
         options.cataloguePath = (work.path() + "/VeyOptions/en_veyoptions.conf").ToStdString();
-        options.faults = faults;
         CardSynthesizer card(options);
         std::string error;
         const std::string folder = work.file(name).ToStdString();
@@ -42,9 +43,9 @@ protected:
 TEST_F(CliCard, ListsAndExports)
 {
     const std::string card = makeCard("card");
-    // Found where removable media appear, as the window's PDU button finds it.
+    // Found among the places removable media appear, as the window's PDU button finds it.
     CliOptions found;
-    found.env["CORDA_CARD_ROOTS"] = work.path().ToStdString();
+    found.env["CORDA_CARD_ROOTS"] = work.file("none").ToStdString() + ":" + card;
     CliRun run = cli({"card", "list", "--json"}, found);
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* part : {"{\"number\":1,\"record\":\"PDU31415926120324093000\",\"start\":\"2024-03-12T09:30:00Z\"",
@@ -64,9 +65,8 @@ TEST_F(CliCard, ListsAndExports)
 
 TEST_F(CliCard, Failures)
 {
-    CardFaults damaged;
-    damaged.noFatSignature = true;
-    const std::string bad = makeCard("bad", damaged);
+    // data.dat larger than any card a PDU writes: damaged.
+    const std::string bad = makeCard("bad", 5LL << 30);
     const std::string good = makeCard("good");
     struct Case {
         std::vector<std::string> args;
@@ -77,7 +77,7 @@ TEST_F(CliCard, Failures)
     const Case cases[] = {
         {{"card", "list"}, {{"CORDA_CARD_ROOTS", work.file("none").ToStdString()}}, 1, "Cannot find Card."},
         {{"card", "list", "--card", work.path().ToStdString()}, {}, 1, "Cannot find Card."},
-        {{"card", "list", "--card", bad}, {}, 1, ""},
+        {{"card", "list", "--card", bad}, {}, 1, "damaged"},
         {{"card", "export", "9", "--format", "csv", "--out", ".", "--card", good}, {}, 2, "no incident 9"},
         {{"card", "export", "1", "--format", "csv", "--out", "missing", "--card", good}, {}, 1, "missing does not exist"},
     };
