@@ -43,6 +43,14 @@ JsonWriter& JsonWriter::endArray()
     return *this;
 }
 
+JsonWriter& JsonWriter::newline()
+{
+    separate();
+    m_text += '\n';
+    m_afterKey = true; // the value that follows takes no separator of its own
+    return *this;
+}
+
 JsonWriter& JsonWriter::key(const char* name)
 {
     separate();
@@ -88,6 +96,12 @@ JsonWriter& JsonWriter::null()
     return *this;
 }
 
+void JsonWriter::flushTo(FILE* stream)
+{
+    fwrite(m_text.data(), 1, m_text.size(), stream);
+    m_text.clear();
+}
+
 std::string JsonWriter::take()
 {
     std::string out;
@@ -100,23 +114,26 @@ std::string JsonWriter::take()
 void JsonWriter::Quote(std::string& out, const char* utf8, size_t length)
 {
     out += '"';
+    size_t from = 0;
     for (size_t i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(utf8 + from, i - from);
+        from = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escape[8];
-                snprintf(escape, sizeof escape, "\\u%04x", c);
-                out += escape;
-            } else {
-                out += char(c);
-            }
+        default: {
+            char escape[8];
+            snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        }
         }
     }
+    out.append(utf8 + from, length - from);
     out += '"';
 }

@@ -1,9 +1,11 @@
 // corda-zor-cli records list: every saved record of the record cache with its
-// patient details, and what its files tell: the start (from the record name,
-// the device clock), the recording's length and the shocks delivered.
-//
-// For a record whose files are missing or unreadable the length and the
-// shocks are left out (null in JSON); "records verify" says what is wrong.
+// patient details and its start (from the record name: the device clock).
+// With --files each record's files are read as well for the recording's
+// length (the header's sample count) and the shocks delivered (EV_SYS_SHOCK
+// records of the event file). The cache alone lists 100,000 records in a
+// fraction of a second; the files cost two reads per record, so they are read
+// only when asked for. For a record whose files are missing or unreadable the
+// length and the shocks are null; "records verify" says what is wrong.
 
 #include "RecordsCommand.h"
 
@@ -18,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <wx/translation.h>
@@ -49,16 +52,22 @@ std::string startOf(const wxString& name)
     }
     if (f[0] < 1 || f[0] > 31 || f[1] < 1 || f[1] > 12 || f[3] > 23 || f[4] > 59 || f[5] > 59)
         return std::string();
-    char text[64];
-    snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", 2000 + f[2], f[1], f[0], f[3], f[4], f[5]);
+    // "20YY-MM-DDThh:mm:ss" from the two-digit fields.
+    std::string text = "20YY-MM-DDThh:mm:ss";
+    const int order[6] = {2, 1, 0, 3, 4, 5};
+    const size_t at[6] = {2, 5, 8, 11, 14, 17};
+    for (int i = 0; i < 6; ++i) {
+        text[at[i]] = char('0' + f[order[i]] / 10);
+        text[at[i] + 1] = char('0' + f[order[i]] % 10);
+    }
     return text;
 }
 
-Facts factsOf(const wxString& name, int shockCode)
+Facts factsOf(const wxString& name, int shockCode, bool files)
 {
     Facts facts;
     facts.start = startOf(name);
-    if (!WFDBWrapper::isPlainRecordName(name))
+    if (!files || !WFDBWrapper::isPlainRecordName(name))
         return facts;
     const wxString base = WFDBWrapper::REPOSITORY + "/" + name;
     std::string bytes;
@@ -83,14 +92,13 @@ wxString durationText(long long seconds)
                            : wxString::Format("%lld:%02lld", seconds / 60, seconds % 60);
 }
 
-void writeJson(const IncidentCacheReader& cache, int shockCode)
+void writeJson(const IncidentCacheReader& cache, int shockCode, bool files)
 {
     JsonWriter json;
-    std::string out = "[";
-    bool first = true;
+    json.beginArray();
     for (const CacheDBLineEntry& line : cache.getDBLines()) {
-        const Facts facts = factsOf(line.getName(), shockCode);
-        json.beginObject()
+        const Facts facts = factsOf(line.getName(), shockCode, files);
+        json.newline().beginObject()
             .key("name").value(line.getName())
             .key("type").value(line.getRecType())
             .key("surname").value(line.getSurname())
@@ -104,40 +112,45 @@ void writeJson(const IncidentCacheReader& cache, int shockCode)
             json.null();
         else
             json.value(facts.start.c_str());
-        json.key("duration");
-        if (facts.seconds < 0)
-            json.null();
-        else
-            json.value(facts.seconds);
-        json.key("shocks");
-        if (facts.shocks < 0)
-            json.null();
-        else
-            json.value(facts.shocks);
-        json.endObject();
-        out += first ? "\n" : ",\n";
-        first = false;
-        out += json.take();
-        if (out.size() > 60000) {
-            fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
+        if (files) {
+            json.key("duration");
+            if (facts.seconds < 0)
+                json.null();
+            else
+                json.value(facts.seconds);
+            json.key("shocks");
+            if (facts.shocks < 0)
+                json.null();
+            else
+                json.value(facts.shocks);
         }
+        json.endObject();
+        if (json.text().size() > 60000)
+            json.flushTo(stdout);
     }
-    out += first ? "]\n" : "\n]\n";
-    fwrite(out.data(), 1, out.size(), stdout);
+    if (!cache.getDBLines().empty())
+        json.raw("\n");
+    json.endArray();
+    json.raw("\n");
+    json.flushTo(stdout);
 }
 
-void writeTable(const IncidentCacheReader& cache, int shockCode)
+void writeTable(const IncidentCacheReader& cache, int shockCode, bool files)
 {
     // TRANSLATORS: column heads of the command-line tool's record list, separated by TABs
-    wxString text = _("Type\tName\tStart\tDuration\tShocks\tSurname\tForename\tDate of birth\tID") + "\n";
+    wxString text = (files ? _("Type\tName\tStart\tDuration\tShocks\tSurname\tForename\tDate of birth\tID")
+                           // TRANSLATORS: column heads of the command-line tool's record list, separated by TABs
+                           : _("Type\tName\tStart\tSurname\tForename\tDate of birth\tID")) +
+                    "\n";
     for (const CacheDBLineEntry& line : cache.getDBLines()) {
-        const Facts facts = factsOf(line.getName(), shockCode);
+        const Facts facts = factsOf(line.getName(), shockCode, files);
         wxString start = facts.start.empty() ? wxString("-") : wxString(facts.start);
         start.Replace("T", " ");
-        text += line.getRecType() + "\t" + line.getName() + "\t" + start + "\t" + durationText(facts.seconds) + "\t" +
-                (facts.shocks < 0 ? wxString("-") : wxString::Format("%lld", facts.shocks)) + "\t" +
-                line.getSurname() + "\t" + line.getForename() + "\t" + line.getDOB() + "\t" + line.getID() + "\n";
+        text += line.getRecType() + "\t" + line.getName() + "\t" + start + "\t";
+        if (files)
+            text += durationText(facts.seconds) + "\t" +
+                    (facts.shocks < 0 ? wxString("-") : wxString::Format("%lld", facts.shocks)) + "\t";
+        text += line.getSurname() + "\t" + line.getForename() + "\t" + line.getDOB() + "\t" + line.getID() + "\n";
     }
     Cli::Out(text);
 }
@@ -148,21 +161,27 @@ int List(const Cli::Args& args)
 {
     Cli::Options options("records list", _("Lists the saved records: one per line, or as JSON."));
     options.parser().AddSwitch("j", "json", _("write JSON"));
+    options.parser().AddSwitch("F", "files", _("read each record's files too, for its duration and shocks (slower)"));
     if (const int done = options.Parse(args); done >= 0)
         return done;
-    auto codes = Cli::LoadCatalogue();
-    if (!codes)
-        return Cli::EXIT_FAILED;
-    const VeyEventCode* shock = codes->findEvent(wxString("EV_SYS_SHOCK"));
-    const int shockCode = shock ? int(shock->getCode()) : -1;
+    const bool files = options.parser().Found("files");
+    int shockCode = -1;
+    std::unique_ptr<VeyEventConfig> codes;
+    if (files) {
+        codes = Cli::LoadCatalogue();
+        if (!codes)
+            return Cli::EXIT_FAILED;
+        const VeyEventCode* shock = codes->findEvent(wxString("EV_SYS_SHOCK"));
+        shockCode = shock ? int(shock->getCode()) : -1;
+    }
 
     IncidentCacheReader cache(wxString(), IncidentCacheReader::LookOnly{});
     if (cache.isReadOnly())
         return Cli::Fail(cache.readOnlyMessage());
     if (options.parser().Found("json"))
-        writeJson(cache, shockCode);
+        writeJson(cache, shockCode, files);
     else
-        writeTable(cache, shockCode);
+        writeTable(cache, shockCode, files);
     return Cli::EXIT_OK;
 }
 

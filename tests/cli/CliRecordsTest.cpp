@@ -103,7 +103,7 @@ TEST_F(CliRecords, CommandLines)
 
 TEST_F(CliRecords, ListsTheRecordsWithWhatTheirFilesTell)
 {
-    const CliRun json = cli({"records", "list", "--json"});
+    const CliRun json = cli({"records", "list", "--json", "--files"});
     EXPECT_EQ(json.status, 0) << json.err;
     for (const char* part : {"\"type\":\"Subject0001\"", "\"surname\":\"Doe\"", "\"start\":\"2024-03-12T09:30:00\"",
                              "\"duration\":186", "\"shocks\":2", "\"type\":\"DeviceCheck0001\""})
@@ -111,10 +111,15 @@ TEST_F(CliRecords, ListsTheRecordsWithWhatTheirFilesTell)
     EXPECT_EQ(json.out.front(), '[');
     EXPECT_TRUE(json.err.empty()) << json.err;
 
-    const CliRun table = cli({"records", "list"});
+    const CliRun table = cli({"records", "list", "--files"});
     EXPECT_EQ(table.status, 0);
     EXPECT_TRUE(Contains(table.out, "Subject0001\tPAD31415926120324093000\t2024-03-12 09:30:00\t3:06\t2\tDoe"))
         << table.out;
+
+    // The cache alone: no duration or shocks.
+    const CliRun brief = cli({"records", "list", "--json"});
+    EXPECT_TRUE(Contains(brief.out, "\"start\":\"2024-03-12T09:30:00\"}")) << brief.out;
+    EXPECT_FALSE(Contains(brief.out, "shocks"));
 }
 
 TEST_F(CliRecords, ExportsAndAsksBeforeReplacing)
