@@ -271,6 +271,17 @@ int download(const Cli::Args& args)
         return Cli::Fail(commsError());
     }
     wxLogMessage("PAD Data: %zu incidents listed", extractor.getList().size());
+    // The download's copy of the image is this command's alone: it goes once archived (or not).
+    struct DropImage {
+        wxString path;
+        ~DropImage()
+        {
+            if (!path.empty() && wxFileName::FileExists(path))
+                wxRemoveFile(path);
+            wxLogNull quiet; // the folder stays while another program's image is in it
+            wxFileName::Rmdir(KVLPAD::GetTmpDir());
+        }
+    } drop{link->getImageFileName()};
     const auto lock = Cli::LockWorkFolder();
     if (!lock)
         return Cli::EXIT_FAILED;

@@ -75,6 +75,7 @@ TEST_F(CliPad, DownloadArchivesTheImageAndListsTheIncidents)
     EXPECT_TRUE(Contains(run.err, "31415926_0.bin was saved in the PAD BIN folder")) << run.err;
     EXPECT_TRUE(run.err.find('\r') == std::string::npos) << "no progress line off a terminal";
     ASSERT_EQ(archives().size(), 1u);
+    EXPECT_FALSE(wxDir::Exists(work.file("tmp-bins"))) << "the download's copy of the image is removed";
     const std::string listing = "unzip -l '" + archives()[0].ToStdString() + "' | grep -q log.bin";
     EXPECT_EQ(std::system(listing.c_str()), 0);
 
@@ -82,6 +83,22 @@ TEST_F(CliPad, DownloadArchivesTheImageAndListsTheIncidents)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, "{\"number\":1,\"record\":\"PAD31415926120324093000\"")) << run.out;
     EXPECT_TRUE(wxFileName::FileExists(work.file("31415926_0.bin")));
+}
+
+TEST_F(CliPad, ProgressLineOnlyOnATerminal)
+{
+    EmulatedPad pad(EmulatedPad::demoOptions());
+    ASSERT_TRUE(pad.started());
+    // script(1) gives the tool a terminal for its standard error (and output).
+    const std::string command = "script -qec \"'" CORDA_CLI "' pad download\" /dev/null";
+    const CliRun run = cli({"-c", command}, [] {
+        CliOptions shell;
+        shell.program = "/bin/sh";
+        return shell;
+    }());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\r")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "100%")) << run.out;
 }
 
 TEST_F(CliPad, Failures)

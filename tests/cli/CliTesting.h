@@ -30,9 +30,10 @@ struct CliOptions {
     std::map<std::string, std::string> env; // set ("" value: unset) on top of the test's environment
     std::string input;                      // standard input
     long long fileSizeLimit = -1;           // bytes a written file may reach; -1 none
+    std::string program = CORDA_CLI;        // what runs, given args
 };
 
-// Runs corda-zor-cli with args; never throws.
+// Runs corda-zor-cli (or options.program) with args; never throws.
 inline CliRun RunCli(const std::vector<std::string>& args, const CliOptions& options = {})
 {
     CliRun run;
@@ -50,7 +51,7 @@ inline CliRun RunCli(const std::vector<std::string>& args, const CliOptions& opt
     for (std::string& entry : envText)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::vector<std::string> argText{CORDA_CLI};
+    std::vector<std::string> argText{options.program};
     argText.insert(argText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argText)
