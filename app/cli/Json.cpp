@@ -75,6 +75,13 @@ JsonWriter& JsonWriter::value(const char* text)
     return *this;
 }
 
+JsonWriter& JsonWriter::value(const std::string& utf8)
+{
+    separate();
+    Quote(m_text, utf8.data(), utf8.size());
+    return *this;
+}
+
 JsonWriter& JsonWriter::value(long long number)
 {
     separate();

@@ -18,6 +18,8 @@ public:
     JsonWriter& key(const char* name);
     JsonWriter& value(const wxString& text);
     JsonWriter& value(const char* text);
+    // UTF-8 bytes.
+    JsonWriter& value(const std::string& utf8);
     JsonWriter& value(long long number);
     JsonWriter& value(bool flag);
     JsonWriter& null();

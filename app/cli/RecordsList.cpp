@@ -100,18 +100,18 @@ void writeJson(const IncidentCacheReader& cache, int shockCode, bool files)
         const Facts facts = factsOf(line.getName(), shockCode, files);
         json.newline().beginObject()
             .key("name").value(line.getName())
-            .key("type").value(line.getRecType())
-            .key("surname").value(line.getSurname())
-            .key("forename").value(line.getForename())
-            .key("dateOfBirth").value(line.getDOB())
-            .key("patientId").value(line.getID())
-            .key("date").value(line.getDate())
-            .key("serial").value(line.getBatSerNo());
+            .key("type").value(line.fieldUtf8(CacheDBLineEntry::Type))
+            .key("surname").value(line.fieldUtf8(CacheDBLineEntry::Surname))
+            .key("forename").value(line.fieldUtf8(CacheDBLineEntry::Forename))
+            .key("dateOfBirth").value(line.fieldUtf8(CacheDBLineEntry::DateOfBirth))
+            .key("patientId").value(line.fieldUtf8(CacheDBLineEntry::Id))
+            .key("date").value(line.fieldUtf8(CacheDBLineEntry::Date))
+            .key("serial").value(line.fieldUtf8(CacheDBLineEntry::Serial));
         json.key("start");
         if (facts.start.empty())
             json.null();
         else
-            json.value(facts.start.c_str());
+            json.value(facts.start);
         if (files) {
             json.key("duration");
             if (facts.seconds < 0)
