@@ -122,6 +122,25 @@ TEST_F(CliRecords, ListsTheRecordsWithWhatTheirFilesTell)
     EXPECT_FALSE(Contains(brief.out, "shocks"));
 }
 
+TEST_F(CliRecords, ListsNamesInEitherEncodingOfTheCache)
+{
+    struct Case {
+        const char* encoding;
+        std::string surname; // as stored
+    };
+    const Case cases[] = {
+        {"UTF-8", "M\xc3\xbcller \"Q\"\\"},
+        {"ISO 8859-1", "M\xfcller \"Q\"\\"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(work.write("cache.db", "\"PAD31415926120324093000\"\t\"Subject0001\"\t\"" + c.surname +
+                                               "\"\t\"Jane\"\t\"\"\t\"\"\t\"\"\t\"\"\n"));
+        const CliRun run = cli({"records", "list", "--json"});
+        EXPECT_EQ(run.status, 0) << c.encoding;
+        EXPECT_TRUE(Contains(run.out, "\"surname\":\"M\xc3\xbcller \\\"Q\\\"\\\\\"")) << c.encoding << ": " << run.out;
+    }
+}
+
 TEST_F(CliRecords, ExportsAndAsksBeforeReplacing)
 {
     const wxString out = work.file("out");
