@@ -166,17 +166,38 @@ TEST_F(CliRecords, ExportsAndAsksBeforeReplacing)
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
-TEST_F(CliRecords, FullDiskLeavesNoPartExport)
+TEST_F(CliRecords, FullDiskLeavesNothingHalfWritten)
 {
     const wxString out = work.file("out");
     ASSERT_TRUE(wxFileName::Mkdir(out));
+    const std::string archive = work.file("all.zor").ToStdString();
+    ASSERT_EQ(cli({"records", "archive", "Subject0001", "Subject0002", "--out", archive}).status, 0);
+    TestWorkDir other;
+    struct Case {
+        std::vector<std::string> args;
+        std::string folder; // where it runs ("": the demo folder)
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"records", "export", "Subject0001", "--format", "edf", "--out", out.ToStdString()}, "",
+         "These records were not exported"},
+        {{"records", "archive", "Subject0001", "--out", out.ToStdString() + "/one.zor"}, "", "one.zor"},
+        {{"records", "import", archive}, other.path().ToStdString(), ""},
+    };
     CliOptions full;
-    full.fileSizeLimit = 4096;
-    const CliRun run =
-        cli({"records", "export", "Subject0001", "--format", "edf", "--out", out.ToStdString()}, full);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.err, "These records were not exported")) << run.err;
+    full.fileSizeLimit = 4096; // every file stops growing there, as on a full disk
+    for (const Case& c : cases) {
+        full.folder = c.folder;
+        const CliRun run = cli(c.args, full);
+        EXPECT_EQ(run.status, 1) << c.args[1] << ": " << run.err;
+        EXPECT_TRUE(Contains(run.err, c.err)) << c.args[1] << ": " << run.err;
+    }
     EXPECT_TRUE(snapshot(out).empty());
+    // The import left every record whole or absent.
+    CliOptions there;
+    there.folder = other.path().ToStdString();
+    const CliRun verify = cli({"records", "verify"}, there);
+    EXPECT_EQ(verify.status, 0) << verify.out;
 }
 
 TEST_F(CliRecords, ArchivesAndImportsIntoAnotherFolder)
