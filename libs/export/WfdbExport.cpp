@@ -1,9 +1,12 @@
 #include "WfdbExport.h"
 
+#include "AsciiText.h"
 #include "CsvExport.h"
 #include "ExportFiles.h"
 #include "ExportRecord.h"
 #include "ExportWriting.h"
+#include "FindingsText.h"
+#include "MitAnnotationFile.h"
 #include "UtcTime.h"
 
 #include <cstdint>
@@ -39,6 +42,15 @@ std::vector<char> signalBytes(const ExportRecord& record)
     return bytes;
 }
 
+// The beats, or a note at 0 that says why there are none.
+std::string beatAnnotations(const SignalFindings& findings)
+{
+    if (findings.hasBeats())
+        return MitAnnotationFile::Encode(MitAnnotationFile::Beats(findings.beats));
+    return MitAnnotationFile::Encode(
+        {{0, MitAnnotationFile::NOTE, AsciiText::Transliterate(FindingsText::BeatsMissing(findings.beatReason))}});
+}
+
 } // namespace
 
 wxString RecordName(const wxString& chosen)
@@ -72,6 +84,13 @@ std::string HeaderText(const ExportRecord& record, const wxString& recordName)
     const wxString incident = record.recordName.empty() ? recordName : RecordName(record.recordName);
     text += "# Veyrant PAD incident " + incident.ToStdString() + ", exported by Corda ZOR\r\n";
     text += "# Device events: " + name + ".csv\r\n";
+    if (record.findings) {
+        const SignalFindings& findings = *record.findings;
+        text += "# Beats (annotator " + std::string(BEAT_ANNOTATOR) + "): " + name + "." + BEAT_ANNOTATOR + "\r\n";
+        if (!findings.hasBeats())
+            text += "# " + AsciiText::Transliterate(FindingsText::BeatsMissing(findings.beatReason)) + "\r\n";
+        text += "# " + AsciiText::Transliterate(FindingsText::Notice()) + "\r\n";
+    }
     return text;
 }
 
@@ -85,17 +104,21 @@ ExportResult Write(const ExportRecord& record, const wxString& path)
 
     const std::vector<char> samples = signalBytes(record);
     const std::string events = CsvExport::Text(record);
+    const std::string beats = record.findings ? beatAnnotations(*record.findings) : std::string();
     const std::string header = HeaderText(record, name);
     // The header last: a reader finds the record only once it is complete.
-    const struct {
+    struct Part {
         wxString file;
         const char* data;
         size_t size;
-    } parts[] = {{name + ".dat", samples.data(), samples.size()},
-                 {name + ".csv", events.data(), events.size()},
-                 {name + ".hea", header.data(), header.size()}};
+    };
+    std::vector<Part> parts = {{name + ".dat", samples.data(), samples.size()},
+                               {name + ".csv", events.data(), events.size()}};
+    if (record.findings)
+        parts.push_back({name + "." + BEAT_ANNOTATOR, beats.data(), beats.size()});
+    parts.push_back({name + ".hea", header.data(), header.size()});
     std::vector<wxString> names;
-    for (const auto& part : parts) {
+    for (const Part& part : parts) {
         if (!files.add(part.file, part.data, part.size))
             return ExportWriting::FilesFailed(files);
         names.push_back(part.file);
