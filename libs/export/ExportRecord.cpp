@@ -1,6 +1,8 @@
 #include "ExportRecord.h"
 
 #include "Incident.h"
+#include "RescueSummary.h"
+#include "SignalAnalysis.h"
 #include "UtcTime.h"
 #include "VeyEventCode.h"
 
@@ -52,6 +54,9 @@ ExportRecord ExportRecord::FromIncident(Incident& incident, const ExportPatient&
         record.events.push_back(out);
     }
     record.patient = patient;
+    // The findings of the signals exported: an ICG left out is not analysed either.
+    record.findings = SignalAnalysis::analyse(record.ecg.data(), record.ecg.size(), record.icg.data(),
+                                              record.icg.size(), RescueSummary::of(incident));
     return record;
 }
 

@@ -6,7 +6,7 @@
 #include "ExportRecord.h"
 #include "ExportWriting.h"
 #include "FindingsText.h"
-#include "MitAnnotationFile.h"
+#include "MitAnnotationWriter.h"
 #include "UtcTime.h"
 
 #include <cstdint>
@@ -46,9 +46,9 @@ std::vector<char> signalBytes(const ExportRecord& record)
 std::string beatAnnotations(const SignalFindings& findings)
 {
     if (findings.hasBeats())
-        return MitAnnotationFile::Encode(MitAnnotationFile::Beats(findings.beats));
-    return MitAnnotationFile::Encode(
-        {{0, MitAnnotationFile::NOTE, AsciiText::Transliterate(FindingsText::BeatsMissing(findings.beatReason))}});
+        return MitAnnotationWriter::Encode(MitAnnotationWriter::Beats(findings.beats));
+    return MitAnnotationWriter::Encode(
+        {{0, MitAnnotationWriter::NOTE, AsciiText::Transliterate(FindingsText::BeatsMissing(findings.beatReason))}});
 }
 
 } // namespace

@@ -13,7 +13,8 @@
 #include "ExportRecord.h"
 #include "ExportSamples.h"
 #include "FindingsText.h"
-#include "MitAnnotationFile.h"
+#include "MitAnnotationWriter.h"
+#include "MitAnnotations.h"
 #include "TestWorkDir.h"
 #include "WfdbExport.h"
 
@@ -125,7 +126,7 @@ TEST_F(ExportFindingsTest, EdfGivesTheReasonInsteadOfFigures)
 // An MIT annotation file as the published format lays it out, byte by byte.
 TEST_F(ExportFindingsTest, AnnotationFileWordsAsTheFormatDefinesThem)
 {
-    using namespace MitAnnotationFile;
+    using namespace MitAnnotationWriter;
     const struct {
         const char* what;
         std::vector<Annotation> annotations;
@@ -155,7 +156,16 @@ TEST_F(ExportFindingsTest, WfdbRecordHasTheBeatsAndSaysWhatTheyAre)
     for (const wxString& file : ExportFormats::TargetFiles(ExportFormat::Wfdb, dir.file("rec.hea")))
         targets.insert(file);
     EXPECT_EQ(files, targets);
-    EXPECT_EQ(dir.read("rec.qrs"), MitAnnotationFile::Encode(MitAnnotationFile::Beats(r.findings->beats)));
+    // Read by a reader of the published format, intervals over 1023 samples included.
+    const MitAnnotationFile qrs = ReadMitAnnotations(dir.read("rec.qrs"));
+    ASSERT_TRUE(qrs.ok) << qrs.error;
+    std::vector<long> beats;
+    for (const MitAnnotation& a : qrs.annotations) {
+        EXPECT_EQ(a.type, 1) << a.sample; // NORMAL
+        EXPECT_TRUE(a.aux.empty());
+        beats.push_back(a.sample);
+    }
+    EXPECT_EQ(beats, std::vector<long>(r.findings->beats.begin(), r.findings->beats.end()));
     const ReadBack back = ReadExport("wfdb", dir.path(), "rec");
     ASSERT_TRUE(back.ok) << back.output;
     // The header's sample rate is the one the beats' samples count in.
@@ -171,7 +181,12 @@ TEST_F(ExportFindingsTest, WfdbNotesWhyThereAreNoBeats)
     const ExportRecord r = RecordWithFindings(Unassessable(true));
     ASSERT_TRUE(WfdbExport::Write(r, dir.file("rec.hea")).ok);
     const std::string reason = "Beats: not assessable: the signal is flat";
-    EXPECT_EQ(dir.read("rec.qrs"), MitAnnotationFile::Encode({{0, MitAnnotationFile::NOTE, reason}}));
+    const MitAnnotationFile qrs = ReadMitAnnotations(dir.read("rec.qrs"));
+    ASSERT_TRUE(qrs.ok) << qrs.error;
+    ASSERT_EQ(qrs.annotations.size(), 1u);
+    EXPECT_EQ(qrs.annotations[0].sample, 0);
+    EXPECT_EQ(qrs.annotations[0].type, 22); // NOTE
+    EXPECT_EQ(qrs.annotations[0].aux, reason);
     EXPECT_NE(dir.read("rec.hea").find("\r\n# " + reason + "\r\n"), std::string::npos);
     ASSERT_TRUE(ReadExport("wfdb", dir.path(), "rec").ok);
 }

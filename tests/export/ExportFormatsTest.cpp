@@ -316,11 +316,16 @@ TEST_F(ExportFormatsTest, RecordOfAnIncidentTakesItsDisplayedEvents)
     EXPECT_EQ(r.events[0].mnemonic, "EV_PADS_ON");
     EXPECT_EQ(r.events[1].description, "SHOCK #1 (150J)");
     EXPECT_EQ(r.events[1].sample, 30);
+    // The findings of its signals go with it.
+    ASSERT_TRUE(r.findings.has_value());
 
     // An ICG of another length than the ECG is left out; an unknown start stays unknown.
     incident.icgMemory().AppendByte(0);
     Incident other(codes, "R");
-    EXPECT_FALSE(ExportRecord::FromIncident(incident).hasIcg());
+    const ExportRecord withoutIcg = ExportRecord::FromIncident(incident);
+    EXPECT_FALSE(withoutIcg.hasIcg());
+    ASSERT_TRUE(withoutIcg.findings.has_value());
+    EXPECT_EQ(withoutIcg.findings->compressionReason, SignalFindings::Reason::NoSignal);
     EXPECT_FALSE(ExportRecord::FromIncident(other).start.IsValid());
 }
 

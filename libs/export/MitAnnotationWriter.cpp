@@ -1,9 +1,9 @@
-#include "MitAnnotationFile.h"
+#include "MitAnnotationWriter.h"
 
 #include <algorithm>
 #include <cstdint>
 
-namespace MitAnnotationFile {
+namespace MitAnnotationWriter {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::vector<Annotation> Beats(const std::vector<int>& beats)
     return out;
 }
 
-} // namespace MitAnnotationFile
+} // namespace MitAnnotationWriter

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace MitAnnotationFile {
+namespace MitAnnotationWriter {
 
 constexpr int NORMAL = 1;
 constexpr int NOTE = 22;
@@ -38,4 +38,4 @@ std::string Encode(const std::vector<Annotation>& annotations);
 // NORMAL at each of beats.
 std::vector<Annotation> Beats(const std::vector<int>& beats);
 
-} // namespace MitAnnotationFile
+} // namespace MitAnnotationWriter
