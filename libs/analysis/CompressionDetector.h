@@ -37,8 +37,8 @@ public:
     static constexpr double HIGH_PASS_HZ = 0.9;
     static constexpr double LOW_PASS_HZ = 5.0;
     static constexpr double HYSTERESIS = 1.5;        // raw units
-    static constexpr double MIN_AMPLITUDE = 12.0;    // raw units, peak to trough
-    static constexpr double RELATIVE_AMPLITUDE = 0.35;
+    static constexpr double MIN_AMPLITUDE = 15.0;    // raw units, peak to trough
+    static constexpr double RELATIVE_AMPLITUDE = 0.5;
     static constexpr double MAX_WIDTH = 0.6;         // seconds
     static constexpr double MIN_INTERVAL = 0.3;      // seconds (200 per minute)
     static constexpr double SERIES_GAP = 2.0;        // seconds
