@@ -42,13 +42,21 @@ std::vector<char> signalBytes(const ExportRecord& record)
     return bytes;
 }
 
+// Why the beats' file holds no beat; empty when it holds some.
+wxString noBeats(const SignalFindings& findings)
+{
+    if (!findings.hasBeats())
+        return FindingsText::BeatsMissing(findings.beatReason);
+    return findings.beats.empty() ? FindingsText::NoBeats() : wxString();
+}
+
 // The beats, or a note at 0 that says why there are none.
 std::string beatAnnotations(const SignalFindings& findings)
 {
-    if (findings.hasBeats())
+    const wxString why = noBeats(findings);
+    if (why.empty())
         return MitAnnotationWriter::Encode(MitAnnotationWriter::Beats(findings.beats));
-    return MitAnnotationWriter::Encode(
-        {{0, MitAnnotationWriter::NOTE, AsciiText::Transliterate(FindingsText::BeatsMissing(findings.beatReason))}});
+    return MitAnnotationWriter::Encode({{0, MitAnnotationWriter::NOTE, AsciiText::Transliterate(why)}});
 }
 
 } // namespace
@@ -87,8 +95,9 @@ std::string HeaderText(const ExportRecord& record, const wxString& recordName)
     if (record.findings) {
         const SignalFindings& findings = *record.findings;
         text += "# Beats (annotator " + std::string(BEAT_ANNOTATOR) + "): " + name + "." + BEAT_ANNOTATOR + "\r\n";
-        if (!findings.hasBeats())
-            text += "# " + AsciiText::Transliterate(FindingsText::BeatsMissing(findings.beatReason)) + "\r\n";
+        const wxString why = noBeats(findings);
+        if (!why.empty())
+            text += "# " + AsciiText::Transliterate(why) + "\r\n";
         text += "# " + AsciiText::Transliterate(FindingsText::Notice()) + "\r\n";
     }
     return text;

@@ -20,7 +20,7 @@
 // When the signals were analysed (ExportRecord::findings) the record also
 // has the beats Corda ZOR found as the annotation file R.qrs
 // (MitAnnotationWriter: a NORMAL beat at each QRS complex, or a NOTE at 0 with
-// the reason when the ECG could not be assessed), put in place before the
+// the reason when the ECG could not be assessed or held none), put in place before the
 // header, and the header ends with comment lines that name R.qrs, give that
 // reason, and say that the beats are derived data:
 //

@@ -175,20 +175,31 @@ TEST_F(ExportFindingsTest, WfdbRecordHasTheBeatsAndSaysWhatTheyAre)
         << header;
 }
 
-// Beats that could not be had: a note at 0 with the reason, in the header too.
+// No beats, found or to be had: a note at 0 that says why, in the header too.
 TEST_F(ExportFindingsTest, WfdbNotesWhyThereAreNoBeats)
 {
-    const ExportRecord r = RecordWithFindings(Unassessable(true));
-    ASSERT_TRUE(WfdbExport::Write(r, dir.file("rec.hea")).ok);
-    const std::string reason = "Beats: not assessable: the signal is flat";
-    const MitAnnotationFile qrs = ReadMitAnnotations(dir.read("rec.qrs"));
-    ASSERT_TRUE(qrs.ok) << qrs.error;
-    ASSERT_EQ(qrs.annotations.size(), 1u);
-    EXPECT_EQ(qrs.annotations[0].sample, 0);
-    EXPECT_EQ(qrs.annotations[0].type, 22); // NOTE
-    EXPECT_EQ(qrs.annotations[0].aux, reason);
-    EXPECT_NE(dir.read("rec.hea").find("\r\n# " + reason + "\r\n"), std::string::npos);
-    ASSERT_TRUE(ReadExport("wfdb", dir.path(), "rec").ok);
+    SignalFindings noneFound = MakeFindings();
+    noneFound.beats.clear();
+    const struct {
+        const char* what;
+        SignalFindings findings;
+        std::string reason;
+    } cases[] = {
+        {"flat ECG", Unassessable(true), "Beats: not assessable: the signal is flat"},
+        {"none found", noneFound, "No beats found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WfdbExport::Write(RecordWithFindings(c.findings), dir.file("rec.hea")).ok);
+        const MitAnnotationFile qrs = ReadMitAnnotations(dir.read("rec.qrs"));
+        ASSERT_TRUE(qrs.ok) << qrs.error;
+        ASSERT_EQ(qrs.annotations.size(), 1u);
+        EXPECT_EQ(qrs.annotations[0].sample, 0);
+        EXPECT_EQ(qrs.annotations[0].type, 22); // NOTE
+        EXPECT_EQ(qrs.annotations[0].aux, c.reason);
+        EXPECT_NE(dir.read("rec.hea").find("\r\n# " + c.reason + "\r\n"), std::string::npos);
+        ASSERT_TRUE(ReadExport("wfdb", dir.path(), "rec").ok);
+    }
 }
 
 TEST_F(ExportFindingsTest, CsvListsCompressionsAndBeatsBesideTheEvents)
