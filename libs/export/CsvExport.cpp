@@ -78,8 +78,9 @@ std::string FindingsTable(const SignalFindings& findings)
             rows.emplace_back(sample, "beat");
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [sample, kind] : rows)
-        text += std::string(ExportRecord::SecondsText(sample).utf8_str()) + ',' + std::to_string(sample) + ',' + kind +
-                "\r\n";
+        text.append(ExportRecord::SecondsAscii(sample)).append(1, ',').append(std::to_string(sample)).append(1, ',')
+            .append(kind)
+            .append("\r\n");
     return text;
 }
 

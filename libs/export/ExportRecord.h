@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -60,4 +61,5 @@ struct ExportRecord {
     static wxDateTime StartFromName(const wxString& recordName);
     // Seconds of sample k with three decimals, "12.345" (never a decimal comma).
     static wxString SecondsText(long long sample);
+    static std::string SecondsAscii(long long sample);
 };
