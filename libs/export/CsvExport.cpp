@@ -77,10 +77,14 @@ std::string FindingsTable(const SignalFindings& findings)
         for (int sample : findings.beats)
             rows.emplace_back(sample, "beat");
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [sample, kind] : rows)
-        text.append(ExportRecord::SecondsAscii(sample)).append(1, ',').append(std::to_string(sample)).append(1, ',')
-            .append(kind)
-            .append("\r\n");
+    for (const auto& [sample, kind] : rows) {
+        text += ExportRecord::SecondsAscii(sample);
+        text += ',';
+        text += std::to_string(sample);
+        text += ',';
+        text += kind;
+        text += "\r\n";
+    }
     return text;
 }
 
