@@ -1,5 +1,7 @@
 #include "RescueSummaryPane.h"
 
+#include "SignalFindingsText.h"
+
 #include <algorithm>
 
 #include <wx/display.h>
@@ -7,43 +9,69 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
-#include <wx/wrapsizer.h>
+#include <wx/scrolwin.h>
 
-RescueSummaryPane::RescueSummaryPane(wxWindow* parent, const RescueSummary& summary)
+RescueSummaryPane::RescueSummaryPane(wxWindow* parent, const RescueSummary& summary, const SignalFindings& findings)
     : wxCollapsiblePane(parent, wxID_ANY, RescueSummaryText::title(), wxDefaultPosition, wxDefaultSize,
                         wxCP_DEFAULT_STYLE | wxCP_NO_TLW_RESIZE, wxDefaultValidator, "rescueSummary"),
-      m_rows(RescueSummaryText::rows(summary))
+      m_rows(RescueSummaryText::rows(summary)), m_signalRows(SignalFindingsText::rows(findings))
 {
-    wxWindow* pane = GetPane();
+    // The figures scroll within a third of the screen's height, so that the
+    // strips keep their room however many there are.
+    mp_area = new wxScrolledWindow(GetPane(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "summaryArea");
+    mp_area->SetScrollRate(0, FromDIP(10));
     auto* column = new wxBoxSizer(wxVERTICAL);
+    auto note = [this](const wxString& text) {
+        auto* label = new wxStaticText(mp_area, wxID_ANY, text);
+        label->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        label->SetFont(label->GetFont().Italic());
+        return label;
+    };
 
-    mp_note = new wxStaticText(pane, wxID_ANY, RescueSummaryText::note());
-    mp_note->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    mp_note->SetFont(mp_note->GetFont().Italic());
+    // From the device's events: timing and counts, then shocks, CPR and pauses.
+    mp_note = note(RescueSummaryText::note());
     column->Add(mp_note, 0, wxBOTTOM, 6);
+    addGroups(column, m_rows, RescueSummaryText::FIRST_GROUP_ROWS, m_labels, m_values);
 
-    // Two groups side by side where the dialog is wide enough, else one under
-    // the other: timing and counts, then shocks, CPR and pauses.
-    auto* groups = new wxWrapSizer(wxHORIZONTAL);
-    wxFlexGridSizer* grids[2] = {new wxFlexGridSizer(2, 3, 16), new wxFlexGridSizer(2, 3, 16)};
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        wxFlexGridSizer* grid = grids[i < RescueSummaryText::FIRST_GROUP_ROWS ? 0 : 1];
-        auto* label = new wxStaticText(pane, wxID_ANY, m_rows[i].label);
-        auto* value = new wxStaticText(pane, wxID_ANY, wxJoin(m_rows[i].values, '\n', '\0'));
-        value->SetFont(value->GetFont().Bold());
-        grid->Add(label, 0, wxALIGN_TOP);
-        grid->Add(value, 0, wxALIGN_TOP);
-        m_labels.push_back(label);
-        m_values.push_back(value);
-    }
-    groups->Add(grids[0], 0, wxRIGHT | wxBOTTOM, 40);
-    groups->Add(grids[1], 0);
-    column->Add(groups, 0, wxEXPAND);
+    // From the recorded signals: compressions, then pauses and heart rate.
+    mp_signalNote = note(SignalFindingsText::source());
+    column->Add(mp_signalNote, 0, wxTOP, 12);
+    mp_signalNotice = note(SignalFindingsText::notice());
+    mp_signalNotice->Wrap(FromDIP(NOTICE_WIDTH));
+    column->Add(mp_signalNotice, 0, wxBOTTOM, 6);
+    addGroups(column, m_signalRows, SignalFindingsText::FIRST_GROUP_ROWS, m_signalLabels, m_signalValues);
 
     auto* border = new wxBoxSizer(wxVERTICAL);
     border->Add(column, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    pane->SetSizer(border);
+    mp_area->SetSizer(border);
+    const int display = wxDisplay::GetFromWindow(parent);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxSize content = border->CalcMin();
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, mp_area);
+    mp_area->SetMinSize(wxSize(content.x + scrollBar, std::min(content.y, std::max(FromDIP(160), screen.height / 3))));
+    auto* paneSizer = new wxBoxSizer(wxVERTICAL);
+    paneSizer->Add(mp_area, 1, wxEXPAND);
+    GetPane()->SetSizer(paneSizer);
     Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, &RescueSummaryPane::OnPaneChanged, this);
+}
+
+void RescueSummaryPane::addGroups(wxSizer* column, const std::vector<RescueSummaryText::Row>& rows,
+                                  size_t firstGroupRows, std::vector<wxStaticText*>& labels,
+                                  std::vector<wxStaticText*>& values)
+{
+    wxFlexGridSizer* grids[2] = {new wxFlexGridSizer(2, 3, 16), new wxFlexGridSizer(2, 3, 16)};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        wxFlexGridSizer* grid = grids[i < firstGroupRows ? 0 : 1];
+        auto* label = new wxStaticText(mp_area, wxID_ANY, rows[i].label);
+        auto* value = new wxStaticText(mp_area, wxID_ANY, wxJoin(rows[i].values, '\n', '\0'));
+        value->SetFont(value->GetFont().Bold());
+        grid->Add(label, 0, wxALIGN_TOP);
+        grid->Add(value, 0, wxALIGN_TOP);
+        labels.push_back(label);
+        values.push_back(value);
+    }
+    column->Add(grids[0], 0, wxBOTTOM, 3);
+    column->Add(grids[1], 0);
 }
 
 wxString RescueSummaryPane::shownValue(size_t row) const
@@ -59,6 +87,26 @@ wxString RescueSummaryPane::shownLabel(size_t row) const
 wxString RescueSummaryPane::shownNote() const
 {
     return mp_note->GetLabel();
+}
+
+wxString RescueSummaryPane::shownSignalValue(size_t row) const
+{
+    return row < m_signalValues.size() ? m_signalValues[row]->GetLabel() : wxString();
+}
+
+wxString RescueSummaryPane::shownSignalLabel(size_t row) const
+{
+    return row < m_signalLabels.size() ? m_signalLabels[row]->GetLabel() : wxString();
+}
+
+wxString RescueSummaryPane::shownSignalNote() const
+{
+    return mp_signalNote->GetLabel();
+}
+
+wxString RescueSummaryPane::shownSignalNotice() const
+{
+    return mp_signalNotice->GetLabel();
 }
 
 void RescueSummaryPane::setOpen(bool open)

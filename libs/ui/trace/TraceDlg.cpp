@@ -9,6 +9,7 @@
 #include "ReadOnlyField.h"
 #include "RescueSummaryPane.h"
 #include "ShownTime.h"
+#include "SignalAnalysis.h"
 #include "ScaleWindow.h"
 #include "TraceAudioPlayer.h"
 #include "TraceWindow.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 
 #include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
 #include <wx/cmndata.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
@@ -41,6 +43,7 @@ wxBEGIN_EVENT_TABLE(TraceDlg, wxDialog)
     EVT_LIST_ITEM_SELECTED(ID_List_Ctrl, TraceDlg::OnListClick)
     EVT_LIST_ITEM_ACTIVATED(ID_List_Ctrl, TraceDlg::OnListClick)
     EVT_COMMAND_SCROLL(ID_ScrollBar, TraceDlg::OnScroll)
+    EVT_CHECKBOX(ID_Marks_Check, TraceDlg::OnMarksToggle)
 wxEND_EVENT_TABLE()
 
 TraceDlg::TraceDlg(std::unique_ptr<Incident> incident, IncidentCacheReader& cacheDB, wxWindow* parent,
@@ -57,6 +60,7 @@ TraceDlg::TraceDlg(std::unique_ptr<Incident> incident, IncidentCacheReader& cach
     }
     m_length = m_cache.length();
     mb_hasTrace = true;
+    m_findings = SignalAnalysis::of(*p_incident);
     // "Print to File" offers the record's name for the PDF.
     PrintToFile::setDefaultName(*g_printData, p_incident->recName());
     SetBackgroundColour(*wxWHITE);
@@ -122,6 +126,10 @@ void TraceDlg::CreateGUIControls()
         mp_player = new TraceAudioPlayer(this, audio);
         buttonRow->Add(mp_player, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
     }
+    mp_marksCheck = new wxCheckBox(this, ID_Marks_Check, _("Mark compressions and QRS complexes"));
+    mp_marksCheck->SetValue(true);
+    mp_marksCheck->SetToolTip(wxGetTranslation(SignalFindings::sourceNotice()));
+    buttonRow->Add(mp_marksCheck, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
     top->Add(buttonRow, 0, wxALL, 2);
     top->Add(new wxStaticLine(this), 0, wxEXPAND);
 
@@ -153,7 +161,7 @@ void TraceDlg::CreateGUIControls()
     }
     top->Add(info, 0, wxEXPAND);
     top->Add(new wxStaticLine(this), 0, wxEXPAND);
-    mp_summary = new RescueSummaryPane(this, summary);
+    mp_summary = new RescueSummaryPane(this, summary, m_findings);
     top->Add(mp_summary, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
     auto* main = new wxBoxSizer(wxHORIZONTAL);
@@ -315,6 +323,7 @@ int TraceDlg::displayFromSec(int second)
         const int start = s + 10 * i;
         const int n = readData(start, buffers[i]);
         m_traces[i]->SetData(start, buffers[i], n);
+        m_traces[i]->SetMarks(&m_findings, firstSample(start), std::min(n, stripLength(start)));
     }
     m_DisplayStartSec = second;
     for (TraceWindow* trace : m_traces)
@@ -351,6 +360,12 @@ void TraceDlg::OnListClick(wxListEvent& event)
 void TraceDlg::OnScroll(wxScrollEvent&)
 {
     displayFromSec(10 * scrollBar->GetThumbPosition());
+}
+
+void TraceDlg::OnMarksToggle(wxCommandEvent& event)
+{
+    for (TraceWindow* trace : m_traces)
+        trace->showMarks(event.IsChecked());
 }
 
 void TraceDlg::showPosition(int position)

@@ -2,6 +2,9 @@
 
 #include "Incident.h"
 #include "RescueSummary.h"
+#include "SignalAnalysis.h"
+#include "SignalFindingsText.h"
+#include "TraceDlg.h"
 #include "TraceStrips.h"
 
 #include <algorithm>
@@ -20,18 +23,21 @@ TracePrintout::TracePrintout(TraceDlg* traceDlg, const Incident* incident, const
 {
     for (std::vector<int>& buffer : m_bufData)
         buffer.resize(SAMPLES_PER_TRACE);
-    m_summaryLines.push_back({wxString(), RescueSummaryText::title()});
-    m_summaryLines.push_back({wxString(), RescueSummaryText::note()});
-    for (const RescueSummaryText::Row& row : RescueSummaryText::rows(RescueSummary::of(*p_incident))) {
-        const wxString lead = row.label + " : ";
-        m_summaryLines.push_back({lead, row.values[0]});
-        for (size_t i = 1; i < row.values.size(); i += SUMMARY_ITEMS_PER_LINE) {
-            wxString items;
-            for (size_t j = i; j < row.values.size() && j < i + SUMMARY_ITEMS_PER_LINE; ++j)
-                items += (j > i ? ";   " : "") + row.values[j];
-            m_summaryLines.push_back({lead, items, true});
-        }
-    }
+    auto add = [this](const wxString& lead, const wxString& text) {
+        m_summaryRows.push_back({lead, wxArrayString()});
+        m_summaryRows.back().values.Add(text);
+    };
+    add(wxString(), RescueSummaryText::title());
+    add(wxString(), RescueSummaryText::note());
+    for (const RescueSummaryText::Row& row : RescueSummaryText::rows(RescueSummary::of(*p_incident)))
+        m_summaryRows.push_back({row.label + " : ", row.values});
+    // The dialog's findings where it prints, else computed here.
+    const SignalFindings findings = m_traceDlg ? m_traceDlg->findings() : SignalAnalysis::of(*p_incident);
+    add(wxString(), wxString());
+    add(wxString(), SignalFindingsText::source());
+    add(wxString(), SignalFindingsText::notice());
+    for (const RescueSummaryText::Row& row : SignalFindingsText::rows(findings))
+        m_summaryRows.push_back({row.label + " : ", row.values});
     m_length = getCacheLength();
     if (m_length < 1 || !m_cache.open(p_incident->ecgCacheFileName())) {
         wxLogError("The filtered ECG file %s is missing or empty", p_incident->ecgCacheFileName());
@@ -125,6 +131,7 @@ void TracePrintout::OnPreparePrinting()
     const int usableHeight = m.pageHeight - 2 * m.logGutter - m.logTopMarg - m.logBotMarg;
     setFontPoints(*dc, m.fontscale, EVTLST_FONT_SIZE);
     const int charH = dc->GetCharHeight();
+    layOutSummary(*dc, m.pageWidth - 2 * m.logGutter - m.logLeftMarg - m.logRightMarg);
     m_linesPerPage = charH > 0 ? static_cast<int>(usableHeight / (charH * LINE_SPACING)) : 1;
     if (m_linesPerPage < 1)
         m_linesPerPage = 1;
@@ -198,6 +205,61 @@ void TracePrintout::printEventPage(wxDC& dc, const PageMetrics& m, int page)
     for (size_t e = static_cast<size_t>(firstEventOnPage(page, m_linesPerPage, getHeaderLines()));
          e < events.size() && line < m_linesPerPage; ++e, ++line)
         dc.DrawText(eventLine(events[e]), x, lineY(line));
+}
+
+namespace {
+
+// Words of text in lines no wider than width (a word wider than that stands alone).
+wxArrayString wrapWords(wxDC& dc, const wxString& text, int width)
+{
+    wxArrayString lines;
+    wxString line;
+    for (const wxString& word : wxSplit(text, ' ', '\0')) {
+        const wxString longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && dc.GetTextExtent(longer).x > width) {
+            lines.Add(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines.Add(line);
+    return lines;
+}
+
+} // namespace
+
+void TracePrintout::layOutSummary(wxDC& dc, int width)
+{
+    m_summaryLines.clear();
+    for (const SummaryRow& row : m_summaryRows) {
+        const int room = std::max(1, width - dc.GetTextExtent(row.lead).x);
+        bool first = true;
+        auto addLines = [&](const wxString& text) {
+            for (const wxString& line : wrapWords(dc, text, room)) {
+                m_summaryLines.push_back({row.lead, line, !first});
+                first = false;
+            }
+        };
+        addLines(row.values.empty() ? wxString() : row.values[0]);
+        // Further values, as many to a line as fit (at most SUMMARY_ITEMS_PER_LINE).
+        const wxString separator = ";   ";
+        wxString items;
+        size_t count = 0;
+        for (size_t i = 1; i < row.values.size(); ++i) {
+            const wxString longer = items.empty() ? row.values[i] : items + separator + row.values[i];
+            if (!items.empty() && (count == SUMMARY_ITEMS_PER_LINE || dc.GetTextExtent(longer).x > room)) {
+                addLines(items);
+                items = row.values[i];
+                count = 1;
+            } else {
+                items = longer;
+                ++count;
+            }
+        }
+        if (!items.empty())
+            addLines(items);
+    }
 }
 
 void TracePrintout::printSummary(wxDC& dc, int x, const std::function<int(int)>& lineY)
