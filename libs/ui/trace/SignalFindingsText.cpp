@@ -20,11 +20,6 @@ wxString percent(double share)
     return wxString::Format(_("%d%%"), static_cast<int>(std::lround(100.0 * share)));
 }
 
-wxString pauseText(int samples, const wxString& none)
-{
-    return samples < 0 ? none : seconds(samples);
-}
-
 } // namespace
 
 wxString source()
@@ -80,10 +75,14 @@ std::vector<RescueSummaryText::Row> rows(const SignalFindings& f)
         out.back().values.Clear();
         for (size_t i = 0; i < f.shocks.size(); ++i) {
             const SignalFindings::ShockPauses& p = f.shocks[i];
-            const wxString none = _("no compressions");
-            out.back().values.Add(wxString::Format(_("#%d: %s before, %s after, %s in all"), static_cast<int>(i + 1),
-                                                   pauseText(p.preShock, none), pauseText(p.postShock, none),
-                                                   pauseText(p.periShock(), _("not known"))));
+            wxString parts = p.preShock < 0 ? _("no compressions before the shock")
+                                            : wxString::Format(_("pre-shock %s"), seconds(p.preShock));
+            parts += ", ";
+            parts += p.postShock < 0 ? _("no compressions after the shock")
+                                     : wxString::Format(_("post-shock %s"), seconds(p.postShock));
+            if (p.periShock() >= 0)
+                parts += ", " + wxString::Format(_("peri-shock %s"), seconds(p.periShock()));
+            out.back().values.Add(wxString::Format(_("#%d: %s"), static_cast<int>(i + 1), parts));
         }
     }
     add(_("Longest hands-off interval"),
