@@ -399,6 +399,9 @@ private:
                 summary->setOpen(true);
                 Shots::settle(300);
                 m_app.capture(trace, "dialog-trace-summary");
+                summary->showSignalFigures();
+                Shots::settle(300);
+                m_app.capture(trace, "dialog-trace-summary-signals");
             }
             wxCommandEvent preview(wxEVT_BUTTON, TraceDlg::ID_Print_Preview_Button);
             trace->ProcessWindowEvent(preview);

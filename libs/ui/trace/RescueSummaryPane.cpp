@@ -115,6 +115,15 @@ void RescueSummaryPane::setOpen(bool open)
     fitDialog();
 }
 
+void RescueSummaryPane::showSignalFigures()
+{
+    int unitX = 0, unitY = 0;
+    mp_area->GetScrollPixelsPerUnit(&unitX, &unitY);
+    const wxPoint at = mp_area->CalcUnscrolledPosition(mp_signalNote->GetPosition());
+    if (unitY > 0)
+        mp_area->Scroll(0, at.y / unitY);
+}
+
 void RescueSummaryPane::OnPaneChanged(wxCollapsiblePaneEvent& event)
 {
     fitDialog();

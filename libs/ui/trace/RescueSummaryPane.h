@@ -26,6 +26,8 @@ public:
 
     // Opens or closes the panel as a click on its title does.
     void setOpen(bool open);
+    // Scrolls the figures to those from the recorded signals.
+    void showSignalFigures();
 
     // The rows shown, for the tests: label and value texts as on screen.
     const std::vector<RescueSummaryText::Row>& rows() const { return m_rows; }

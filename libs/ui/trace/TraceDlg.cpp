@@ -126,10 +126,6 @@ void TraceDlg::CreateGUIControls()
         mp_player = new TraceAudioPlayer(this, audio);
         buttonRow->Add(mp_player, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
     }
-    mp_marksCheck = new wxCheckBox(this, ID_Marks_Check, _("Mark compressions and QRS complexes"));
-    mp_marksCheck->SetValue(true);
-    mp_marksCheck->SetToolTip(wxGetTranslation(SignalFindings::sourceNotice()));
-    buttonRow->Add(mp_marksCheck, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 20);
     top->Add(buttonRow, 0, wxALL, 2);
     top->Add(new wxStaticLine(this), 0, wxEXPAND);
 
@@ -159,6 +155,11 @@ void TraceDlg::CreateGUIControls()
         pair->Add(*f.value, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         info->Add(pair, 0, wxALIGN_CENTER_VERTICAL);
     }
+    // The marks' check box ends the row, where it wraps rather than widen the dialog.
+    mp_marksCheck = new wxCheckBox(this, ID_Marks_Check, _("Mark compressions and QRS complexes"));
+    mp_marksCheck->SetValue(true);
+    mp_marksCheck->SetToolTip(wxGetTranslation(SignalFindings::sourceNotice()));
+    info->Add(mp_marksCheck, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 10);
     top->Add(info, 0, wxEXPAND);
     top->Add(new wxStaticLine(this), 0, wxEXPAND);
     mp_summary = new RescueSummaryPane(this, summary, m_findings);
