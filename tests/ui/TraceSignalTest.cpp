@@ -195,7 +195,7 @@ TEST(SignalMarks, WhatAStripTakes)
         EXPECT_EQ(marks.beats(), c.beats) << c.what;
         EXPECT_EQ(marks.shaded(), c.shaded) << c.what;
         EXPECT_EQ(marks.compressionRateText(), c.cc) << c.what;
-        EXPECT_EQ(marks.heartRateText(), c.hr) << c.what;
+        EXPECT_EQ(marks.qrsRateText(), c.hr) << c.what;
     }
     // Without findings a strip has no marks.
     SignalMarkRenderer none;
@@ -205,14 +205,14 @@ TEST(SignalMarks, WhatAStripTakes)
 }
 
 // Beats 128 samples apart read 80/min.
-TEST(SignalMarks, HeartRate)
+TEST(SignalMarks, QrsRate)
 {
     SignalFindings f;
     f.beatReason = SignalFindings::Reason::None;
     f.beats = {100, 228, 356, 484};
     SignalMarkRenderer marks;
     marks.SetData(&f, 0, 1707);
-    EXPECT_EQ(marks.heartRateText(), "Heart rate 80/min");
+    EXPECT_EQ(marks.qrsRateText(), "QRS rate 80/min");
 }
 
 // Drawn: a compression tick on the grid's bottom edge at its sample, a QRS

@@ -75,7 +75,7 @@ void SignalMarkRenderer::SetData(const SignalFindings* findings, int firstSample
     if (cc > 0)
         m_ccText = wxString::Format(_("Compressions %s"), SignalFindingsText::rate(cc));
     if (hr > 0)
-        m_hrText = wxString::Format(_("Heart rate %s"), SignalFindingsText::rate(hr));
+        m_hrText = wxString::Format(_("QRS rate %s"), SignalFindingsText::rate(hr));
 }
 
 void SignalMarkRenderer::DrawShading(wxDC& dc, const wxSize& size) const

@@ -5,7 +5,7 @@
 // from its top edge for each QRS complex, and a light shade over the spans
 // where compressions hide the ECG (no QRS complexes are reported there). In
 // the top margin, at the right, the rates within the strip, each in the
-// colour of its marks: "Compressions 112/min", "Heart rate 74/min" (the
+// colour of its marks: "Compressions 112/min", "QRS rate 74/min" (the
 // median interval between neighbours no more than 2 s apart, from three
 // marks on). The marks sit on the grid's edges, clear of a trace that keeps
 // to the grid, and the shade lets the grid and the trace show through.
@@ -41,7 +41,7 @@ public:
     const std::vector<std::pair<int, int>>& shaded() const { return m_shaded; }
     // The rates in the margin; empty where the strip has too few marks.
     const wxString& compressionRateText() const { return m_ccText; }
-    const wxString& heartRateText() const { return m_hrText; }
+    const wxString& qrsRateText() const { return m_hrText; }
 
     // The shade, drawn over the grid and under the trace.
     void DrawShading(wxDC& dc, const wxSize& size) const;
