@@ -392,3 +392,32 @@ TEST_F(TraceSignal, PrintoutBlock)
                 ++beyond;
     EXPECT_EQ(beyond, 0);
 }
+
+// The printed strips carry the marks as the dialog shows them: with the
+// check box ticked the compression ticks (20 to 50 s) are on the first
+// trace page (0 to 40 s), unticked they are not.
+TEST_F(TraceSignal, PrintedStripsFollowTheCheckBox)
+{
+    auto dlg = open(true);
+    const int width = 827, height = 1169; // A4 at 100 dots per inch
+    auto compressionInk = [&](TraceDlg& dialog) {
+        TracePrintout printout(&dialog, &dialog.getIncident(), dialog.printLine(), "t");
+        wxBitmap bitmap(width, height, 24);
+        wxMemoryDC dc(bitmap);
+        printout.SetDC(&dc);
+        printout.SetPageSizePixels(width, height);
+        printout.SetPageSizeMM(210, 297);
+        printout.SetPaperRectPixels(wxRect(0, 0, width, height));
+        printout.SetPPIScreen(96, 96);
+        printout.SetPPIPrinter(100, 100);
+        printout.OnPreparePrinting();
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        EXPECT_TRUE(printout.OnPrintPage(printout.getEventPageCount() + 1)); // strips of 0 to 40 s
+        dc.SelectObject(wxNullBitmap);
+        return pixels(bitmap.ConvertToImage(), SignalMarkRenderer::COMPRESSION, wxRect(0, 0, width, height));
+    };
+    EXPECT_GT(compressionInk(*dlg), 50);
+    toggle(*dlg, false);
+    EXPECT_EQ(compressionInk(*dlg), 0);
+}

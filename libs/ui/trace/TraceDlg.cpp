@@ -363,6 +363,11 @@ void TraceDlg::OnScroll(wxScrollEvent&)
     displayFromSec(10 * scrollBar->GetThumbPosition());
 }
 
+bool TraceDlg::marksShown() const
+{
+    return mp_marksCheck && mp_marksCheck->GetValue();
+}
+
 void TraceDlg::OnMarksToggle(wxCommandEvent& event)
 {
     for (TraceWindow* trace : m_traces)

@@ -105,6 +105,8 @@ public:
     // What the analysis of the recorded signals found, computed as the dialog opened.
     const SignalFindings& findings() const { return m_findings; }
     wxCheckBox* getMarksCheck() const { return mp_marksCheck; }
+    // Whether the strips show the findings' marks (the check box is ticked).
+    bool marksShown() const;
     // The cache line the printout takes its header from, built from what the dialog shows.
     CacheDBLineEntry printLine() const;
     // "Untitled Corda ZOR Printout" for an unsaved incident, else the dialog title.

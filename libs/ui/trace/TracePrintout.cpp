@@ -31,8 +31,11 @@ TracePrintout::TracePrintout(TraceDlg* traceDlg, const Incident* incident, const
     add(wxString(), RescueSummaryText::note());
     for (const RescueSummaryText::Row& row : RescueSummaryText::rows(RescueSummary::of(*p_incident)))
         m_summaryRows.push_back({row.label + " : ", row.values});
-    // The dialog's findings where it prints, else computed here.
-    const SignalFindings findings = m_traceDlg ? m_traceDlg->findings() : SignalAnalysis::of(*p_incident);
+    // The dialog's findings where it prints, else computed here; the strips
+    // carry their marks as the dialog shows them.
+    m_findings = m_traceDlg ? m_traceDlg->findings() : SignalAnalysis::of(*p_incident);
+    const SignalFindings& findings = m_findings;
+    mb_marks = !m_traceDlg || m_traceDlg->marksShown();
     add(wxString(), wxString());
     add(wxString(), SignalFindingsText::source());
     add(wxString(), SignalFindingsText::notice());
@@ -63,6 +66,7 @@ int TracePrintout::displayFromSec(int second)
         const int start = s + 10 * static_cast<int>(i);
         const int n = readData(start, m_bufData[i].data());
         m_traces[i].SetData(start, m_bufData[i].data(), n);
+        m_signalMarks[i].SetData(mb_marks ? &m_findings : nullptr, firstSample(start), std::min(n, stripLength(start)));
         ArrayOfVeyEvents events;
         readEvents(start, events);
         m_markers[i].SetData(events);
@@ -295,7 +299,11 @@ void TracePrintout::printTracePage(wxDC& dc, const PageMetrics& m, int page)
         dc.SetDeviceOrigin(x0, y);
         scale1Window.Draw(dc, wxSize(scaleWidth, traceHeight), true, m.fontscale);
         dc.SetDeviceOrigin(static_cast<int>(x0 + scaleWidth * m.scale), y);
-        m_traces[i].Draw(dc, wxSize(drawWidth - scaleWidth, traceHeight), true, m.fontscale);
+        const wxSize strip(drawWidth - scaleWidth, traceHeight);
+        m_traces[i].DrawGrid(dc, strip, true);
+        m_signalMarks[i].DrawShading(dc, strip);
+        m_traces[i].DrawTrace(dc, strip, true, m.fontscale);
+        m_signalMarks[i].DrawMarks(dc, strip, true, m.fontscale);
     }
 }
 

@@ -17,13 +17,16 @@
 // first; a text wider than the page goes on at the next line, under its own
 // start. The strips are drawn
 // by the same renderers as the trace dialog's windows, in their printing
-// variant. The printout reads the ECG cache file itself, a page at a time.
+// variant, with the marks of the findings from the signals while the dialog
+// shows them. The printout reads the ECG cache file itself, a page at a time.
 
 #include "CacheDBLineEntry.h"
 #include "EcgCacheReader.h"
 #include "MarkerRenderer.h"
 #include "RescueSummaryText.h"
 #include "ScaleRenderer.h"
+#include "SignalFindings.h"
+#include "SignalMarkRenderer.h"
 #include "TraceRenderer.h"
 
 #include <array>
@@ -129,4 +132,7 @@ private:
     ScaleRenderer scale1Window;
     std::array<TraceRenderer, 4> m_traces;
     std::array<MarkerRenderer, 4> m_markers;
+    SignalFindings m_findings;
+    bool mb_marks = true;
+    std::array<SignalMarkRenderer, 4> m_signalMarks;
 };
