@@ -62,7 +62,7 @@ wxImage draw(const SignalMarkRenderer& marks, const wxSize& size)
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         marks.DrawShading(dc, size);
-        marks.DrawMarks(dc, size, false, 1.0f);
+        marks.DrawMarks(dc, size, 1.0f);
     }
     return bitmap.ConvertToImage();
 }
@@ -239,13 +239,18 @@ TEST(SignalMarks, Drawn)
     EXPECT_LT(shaded.Red(), 255);
     EXPECT_GT(shaded.Red(), 200);
     EXPECT_EQ(image.GetRed(xOf(700), 100), 255);
-    // The rate: compression-coloured (orange, smoothed at its edges) text at the top right, above the grid.
-    int orange = 0;
-    for (int y = 0; y < 14; ++y)
-        for (int x = Strip.x / 2; x < Strip.x; ++x)
-            if (image.GetRed(x, y) > image.GetBlue(x, y) + 60)
-                ++orange;
-    EXPECT_GT(orange, 5);
+    // The rate: compression-coloured (orange, smoothed at its edges) text
+    // under the grid, after the start time, where the strip has room for it.
+    auto orangeUnder = [](const wxImage& drawn) {
+        int count = 0;
+        for (int y = 216; y < drawn.GetHeight(); ++y)
+            for (int x = 0; x < drawn.GetWidth() / 2; ++x)
+                if (drawn.GetRed(x, y) > drawn.GetBlue(x, y) + 60)
+                    ++count;
+        return count;
+    };
+    EXPECT_EQ(orangeUnder(image), 0); // 300 pixels leave no room beside the times
+    EXPECT_GT(orangeUnder(draw(marks, wxSize(700, 230))), 5);
 }
 
 // In the dialog: the strips in the compressions carry their marks and rate,

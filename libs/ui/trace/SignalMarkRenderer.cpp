@@ -93,21 +93,21 @@ void SignalMarkRenderer::DrawShading(wxDC& dc, const wxSize& size) const
     dc.SetBrush(wxNullBrush);
 }
 
-void SignalMarkRenderer::DrawMarks(wxDC& dc, const wxSize& size, bool isPrinting, float fontScale) const
+void SignalMarkRenderer::DrawMarks(wxDC& dc, const wxSize& size, float fontScale) const
 {
     dc.SetLayoutDirection(wxLayout_LeftToRight);
-    const int W = size.x - 2 * Gutter;
+    const int W0 = size.x;
+    const int W = W0 - 2 * Gutter, H = size.y - 2 * Gutter;
     const int y2 = size.y - Gutter;
-    // A tick a third of the margin tall on screen; a printer's pixels are smaller.
-    const int unit = isPrinting ? 3 : 1;
-    const int tick = std::min(8 * unit, std::max(2, (size.y - 2 * Gutter) / 6));
+    // Marks in proportion to the strip, whatever the resolution of the context.
+    const int tick = std::max(3, H / 20);
 
-    dc.SetPen(wxPen(COMPRESSION, 2 * unit));
+    dc.SetPen(wxPen(COMPRESSION, std::max(2, H / 100)));
     for (int t : m_compressions) {
         const int x = xOf(t, W);
         dc.DrawLine(x, y2, x, y2 - tick);
     }
-    dc.SetPen(wxPen(QRS, unit));
+    dc.SetPen(wxPen(QRS, 1));
     dc.SetBrush(wxBrush(QRS));
     const int half = std::max(2, tick / 2);
     for (int t : m_beats) {
@@ -117,20 +117,26 @@ void SignalMarkRenderer::DrawMarks(wxDC& dc, const wxSize& size, bool isPrinting
     }
     dc.SetBrush(wxNullBrush);
 
+    // The rates under the grid, as the elapsed times are: the compressions'
+    // after the start time, the QRS complexes' after the middle one, each
+    // where it fits before the next time.
     if (m_ccText.empty() && m_hrText.empty())
         return;
     const int points = static_cast<int>(fontScale * 7);
     dc.SetFont(wxFont(wxFontInfo(points > 0 ? points : 1).Family(wxFONTFAMILY_DEFAULT)));
-    const int gap = dc.GetTextExtent("    ").x;
-    const int textY = std::max(0, Gutter - dc.GetCharHeight() - 1);
-    int x = size.x - 4;
-    for (const auto& [text, colour] : {std::make_pair(m_hrText, QRS), std::make_pair(m_ccText, COMPRESSION)}) {
-        if (text.empty())
-            continue;
-        x -= dc.GetTextExtent(text).x;
-        dc.SetTextForeground(colour);
-        dc.DrawText(text, x, textY);
-        x -= gap;
-    }
+    const int time = dc.GetTextExtent("00:00:00").x;
+    const int gap = dc.GetTextExtent("   ").x;
+    const int middle = W / 2 + Gutter - time / 2;
+    const struct {
+        const wxString& text;
+        const wxColour& colour;
+        int from, to;
+    } rates[] = {{m_ccText, COMPRESSION, 2 + time + gap, middle - gap},
+                 {m_hrText, QRS, middle + time + gap, W0 - time - 4 - gap}};
+    for (const auto& r : rates)
+        if (!r.text.empty() && r.from + dc.GetTextExtent(r.text).x <= r.to) {
+            dc.SetTextForeground(r.colour);
+            dc.DrawText(r.text, r.from, y2 + 2);
+        }
     dc.SetTextForeground(*wxBLACK);
 }

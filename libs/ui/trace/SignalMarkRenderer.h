@@ -3,12 +3,14 @@
 // the recorded signals there (SignalFindings): a short tick rising from the
 // grid's bottom edge for each chest compression, a small triangle hanging
 // from its top edge for each QRS complex, and a light shade over the spans
-// where compressions hide the ECG (no QRS complexes are reported there). In
-// the top margin, at the right, the rates within the strip, each in the
-// colour of its marks: "Compressions 112/min", "QRS rate 74/min" (the
+// where compressions hide the ECG (no QRS complexes are reported there); all
+// in proportion to the strip. Under the grid, beside the elapsed times and in
+// the colour of their marks, the rates within the strip: "Compressions
+// 112/min" after the start time, "QRS rate 74/min" after the middle one (the
 // median interval between neighbours no more than 2 s apart, from three
-// marks on). The marks sit on the grid's edges, clear of a trace that keeps
-// to the grid, and the shade lets the grid and the trace show through.
+// marks on), each where it has room. The marks sit on the grid's edges,
+// clear of a trace that keeps to the grid, and the shade lets the grid and
+// the trace show through.
 //
 // Geometry as TraceRenderer's: sample t of the strip (from its first
 // sample) lies at x = 15 + t * W / 1707, W = W0 - 30; the grid spans
@@ -46,7 +48,7 @@ public:
     // The shade, drawn over the grid and under the trace.
     void DrawShading(wxDC& dc, const wxSize& size) const;
     // The ticks, the triangles and the rates, over the trace.
-    void DrawMarks(wxDC& dc, const wxSize& size, bool isPrinting, float fontScale) const;
+    void DrawMarks(wxDC& dc, const wxSize& size, float fontScale) const;
 
 private:
     std::vector<int> m_compressions;

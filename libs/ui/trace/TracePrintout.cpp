@@ -303,7 +303,7 @@ void TracePrintout::printTracePage(wxDC& dc, const PageMetrics& m, int page)
         m_traces[i].DrawGrid(dc, strip, true);
         m_signalMarks[i].DrawShading(dc, strip);
         m_traces[i].DrawTrace(dc, strip, true, m.fontscale);
-        m_signalMarks[i].DrawMarks(dc, strip, true, m.fontscale);
+        m_signalMarks[i].DrawMarks(dc, strip, m.fontscale);
     }
 }
 

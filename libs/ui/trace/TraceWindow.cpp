@@ -40,7 +40,7 @@ void TraceWindow::OnPaint(wxPaintEvent&)
         m_marks.DrawShading(dc, size);
     m_renderer.DrawTrace(dc, size, false, 1.0f);
     if (m_marksShown)
-        m_marks.DrawMarks(dc, size, false, 1.0f);
+        m_marks.DrawMarks(dc, size, 1.0f);
     if (HasFocus()) {
         // The keyboard's place: a frame in the theme's selection colour inside the border.
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
