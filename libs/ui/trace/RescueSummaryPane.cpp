@@ -16,8 +16,8 @@ RescueSummaryPane::RescueSummaryPane(wxWindow* parent, const RescueSummary& summ
                         wxCP_DEFAULT_STYLE | wxCP_NO_TLW_RESIZE, wxDefaultValidator, "rescueSummary"),
       m_rows(RescueSummaryText::rows(summary)), m_signalRows(SignalFindingsText::rows(findings))
 {
-    // The figures scroll within a third of the screen's height, so that the
-    // strips keep their room however many there are.
+    // The figures scroll where the screen has no room for all of them
+    // (fitDialog gives them their height).
     mp_area = new wxScrolledWindow(GetPane(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "summaryArea");
     mp_area->SetScrollRate(0, FromDIP(10));
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -46,9 +46,9 @@ RescueSummaryPane::RescueSummaryPane(wxWindow* parent, const RescueSummary& summ
     mp_area->SetSizer(border);
     const int display = wxDisplay::GetFromWindow(parent);
     const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    const wxSize content = border->CalcMin();
-    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, mp_area);
-    mp_area->SetMinSize(wxSize(content.x + scrollBar, std::min(content.y, std::max(FromDIP(160), screen.height / 3))));
+    m_content = border->CalcMin();
+    m_content.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, mp_area);
+    mp_area->SetMinSize(wxSize(m_content.x, std::min(m_content.y, std::max(FromDIP(160), screen.height / 3))));
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
     paneSizer->Add(mp_area, 1, wxEXPAND);
     GetPane()->SetSizer(paneSizer);
@@ -136,9 +136,17 @@ void RescueSummaryPane::fitDialog()
     // dialog grows, as far as the screen lets it.
     wxWindow* top = wxGetTopLevelParent(this);
     if (top && top->GetSizer()) {
-        const wxSize needed = top->GetSizer()->ComputeFittingWindowSize(top);
         const int display = wxDisplay::GetFromWindow(top);
         const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+        if (IsExpanded()) {
+            // The figures take what the screen leaves beside the rest of the
+            // dialog at its smallest, up to their whole height; they scroll
+            // within that.
+            mp_area->SetMinSize(wxSize(m_content.x, 0));
+            const int others = top->GetSizer()->ComputeFittingWindowSize(top).y;
+            mp_area->SetMinSize(wxSize(m_content.x, std::clamp(area.height - others, FromDIP(80), m_content.y)));
+        }
+        const wxSize needed = top->GetSizer()->ComputeFittingWindowSize(top);
         const wxSize now = top->GetSize();
         const wxSize wanted(std::min(std::max(now.x, needed.x), std::max(now.x, area.width)),
                             std::min(std::max(now.y, needed.y), std::max(now.y, area.height)));

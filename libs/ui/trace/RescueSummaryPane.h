@@ -5,7 +5,7 @@
 // found in the recorded signals (SignalFindings), under a note that names that
 // source and the notice that it is not the device's analysis. It starts
 // collapsed; opening it grows the dialog where the strips have no room to give.
-// The figures scroll inside it beyond a third of the screen's height.
+// The figures scroll inside it when the screen has no room for all of them.
 
 #include "RescueSummaryText.h"
 #include "SignalFindings.h"
@@ -53,6 +53,7 @@ private:
     std::vector<wxStaticText*> m_labels;
     std::vector<wxStaticText*> m_values;
     wxScrolledWindow* mp_area = nullptr;
+    wxSize m_content; // the figures' whole size, with room for a scroll bar
     wxStaticText* mp_note = nullptr;
     std::vector<RescueSummaryText::Row> m_signalRows;
     std::vector<wxStaticText*> m_signalLabels;
