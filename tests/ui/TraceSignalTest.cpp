@@ -140,8 +140,15 @@ protected:
     std::unique_ptr<TraceDlg> open(bool withIcg)
     {
         auto dlg = std::make_unique<TraceDlg>(incident("SIG", withIcg), cache, nullptr, "12 Mar 2024 09:30:00 UTC");
+        // The analysis waits for the strips' first paint.
+        EXPECT_FALSE(dlg->hasFindings());
+        EXPECT_TRUE(dlg->getSummaryPane()->signalRows().empty());
         dlg->Show();
-        wxTheApp->Yield(true);
+        for (int i = 0; i < 200 && !dlg->hasFindings(); ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+        EXPECT_TRUE(dlg->hasFindings());
         return dlg;
     }
     static void toggle(TraceDlg& dlg, bool on)

@@ -11,16 +11,16 @@
 #include <wx/toplevel.h>
 #include <wx/scrolwin.h>
 
-RescueSummaryPane::RescueSummaryPane(wxWindow* parent, const RescueSummary& summary, const SignalFindings& findings)
+RescueSummaryPane::RescueSummaryPane(wxWindow* parent, const RescueSummary& summary)
     : wxCollapsiblePane(parent, wxID_ANY, RescueSummaryText::title(), wxDefaultPosition, wxDefaultSize,
                         wxCP_DEFAULT_STYLE | wxCP_NO_TLW_RESIZE, wxDefaultValidator, "rescueSummary"),
-      m_rows(RescueSummaryText::rows(summary)), m_signalRows(SignalFindingsText::rows(findings))
+      m_rows(RescueSummaryText::rows(summary))
 {
     // The figures scroll where the screen has no room for all of them
     // (fitDialog gives them their height).
     mp_area = new wxScrolledWindow(GetPane(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "summaryArea");
     mp_area->SetScrollRate(0, FromDIP(10));
-    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* column = mp_column = new wxBoxSizer(wxVERTICAL);
     auto note = [this](const wxString& text) {
         auto* label = new wxStaticText(mp_area, wxID_ANY, text);
         label->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
@@ -33,26 +33,44 @@ RescueSummaryPane::RescueSummaryPane(wxWindow* parent, const RescueSummary& summ
     column->Add(mp_note, 0, wxBOTTOM, 6);
     addGroups(column, m_rows, RescueSummaryText::FIRST_GROUP_ROWS, m_labels, m_values);
 
-    // From the recorded signals: compressions, then pauses and heart rate.
+    // From the recorded signals: their note and notice; the figures follow (setFindings).
     mp_signalNote = note(SignalFindingsText::source());
     column->Add(mp_signalNote, 0, wxTOP, 12);
     mp_signalNotice = note(SignalFindingsText::notice());
     mp_signalNotice->Wrap(FromDIP(NOTICE_WIDTH));
     column->Add(mp_signalNotice, 0, wxBOTTOM, 6);
-    addGroups(column, m_signalRows, SignalFindingsText::FIRST_GROUP_ROWS, m_signalLabels, m_signalValues);
 
     auto* border = new wxBoxSizer(wxVERTICAL);
     border->Add(column, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     mp_area->SetSizer(border);
-    const int display = wxDisplay::GetFromWindow(parent);
-    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    m_content = border->CalcMin();
-    m_content.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, mp_area);
-    mp_area->SetMinSize(wxSize(m_content.x, std::min(m_content.y, std::max(FromDIP(160), screen.height / 3))));
+    measure();
     auto* paneSizer = new wxBoxSizer(wxVERTICAL);
     paneSizer->Add(mp_area, 1, wxEXPAND);
     GetPane()->SetSizer(paneSizer);
     Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, &RescueSummaryPane::OnPaneChanged, this);
+}
+
+void RescueSummaryPane::setFindings(const SignalFindings& findings)
+{
+    if (!m_signalRows.empty())
+        return;
+    m_signalRows = SignalFindingsText::rows(findings);
+    // From the recorded signals: compressions, then pauses and heart rate.
+    addGroups(mp_column, m_signalRows, SignalFindingsText::FIRST_GROUP_ROWS, m_signalLabels, m_signalValues);
+    measure();
+    if (IsExpanded())
+        fitDialog();
+}
+
+void RescueSummaryPane::measure()
+{
+    // The whole height at first where it is small; fitDialog gives an open panel its share of the screen.
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    m_content = mp_area->GetSizer()->CalcMin();
+    m_content.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, mp_area);
+    mp_area->SetMinSize(wxSize(m_content.x, std::min(m_content.y, std::max(FromDIP(160), screen.height / 3))));
+    mp_area->FitInside();
 }
 
 void RescueSummaryPane::addGroups(wxSizer* column, const std::vector<RescueSummaryText::Row>& rows,

@@ -9,7 +9,6 @@
 #include "ReadOnlyField.h"
 #include "RescueSummaryPane.h"
 #include "ShownTime.h"
-#include "SignalAnalysis.h"
 #include "ScaleWindow.h"
 #include "TraceAudioPlayer.h"
 #include "TraceWindow.h"
@@ -60,7 +59,6 @@ TraceDlg::TraceDlg(std::unique_ptr<Incident> incident, IncidentCacheReader& cach
     }
     m_length = m_cache.length();
     mb_hasTrace = true;
-    m_findings = SignalAnalysis::of(*p_incident);
     // "Print to File" offers the record's name for the PDF.
     PrintToFile::setDefaultName(*g_printData, p_incident->recName());
     SetBackgroundColour(*wxWHITE);
@@ -162,7 +160,7 @@ void TraceDlg::CreateGUIControls()
     info->Add(mp_marksCheck, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 10);
     top->Add(info, 0, wxEXPAND);
     top->Add(new wxStaticLine(this), 0, wxEXPAND);
-    mp_summary = new RescueSummaryPane(this, summary, m_findings);
+    mp_summary = new RescueSummaryPane(this, summary);
     top->Add(mp_summary, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
     auto* main = new wxBoxSizer(wxHORIZONTAL);
@@ -181,6 +179,7 @@ void TraceDlg::CreateGUIControls()
         m_traces[i] = new TraceWindow(this, wxID_ANY, wxDefaultPosition, wxSize(580, 190));
         m_traces[i]->setTabStop(i == 0);
         m_traces[i]->Bind(wxEVT_KEY_DOWN, &TraceDlg::OnStripKey, this);
+        m_traces[i]->Bind(wxEVT_PAINT, &TraceDlg::OnFirstStripPaint, this);
         strips->Add(m_markers[i], 0, wxEXPAND);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_scales[i], 0, wxEXPAND);
@@ -324,9 +323,9 @@ int TraceDlg::displayFromSec(int second)
         const int start = s + 10 * i;
         const int n = readData(start, buffers[i]);
         m_traces[i]->SetData(start, buffers[i], n);
-        m_traces[i]->SetMarks(&m_findings, firstSample(start), std::min(n, stripLength(start)));
     }
     m_DisplayStartSec = second;
+    setStripMarks();
     for (TraceWindow* trace : m_traces)
         trace->Refresh();
     for (int i = 0; i < 3; ++i) {
@@ -361,17 +360,6 @@ void TraceDlg::OnListClick(wxListEvent& event)
 void TraceDlg::OnScroll(wxScrollEvent&)
 {
     displayFromSec(10 * scrollBar->GetThumbPosition());
-}
-
-bool TraceDlg::marksShown() const
-{
-    return mp_marksCheck && mp_marksCheck->GetValue();
-}
-
-void TraceDlg::OnMarksToggle(wxCommandEvent& event)
-{
-    for (TraceWindow* trace : m_traces)
-        trace->showMarks(event.IsChecked());
 }
 
 void TraceDlg::showPosition(int position)

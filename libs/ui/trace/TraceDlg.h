@@ -14,6 +14,7 @@
 // Its methods live in two files:
 //   TraceDlg.cpp         construction, layout, scrolling, the list and the strips
 //   TraceDlgActions.cpp  Save, Print, Print Preview, Export, Back
+//   TraceDlgSignals.cpp  the findings from the recorded signals and their marks
 
 #include "EcgCacheReader.h"
 #include "SignalFindings.h"
@@ -102,8 +103,12 @@ public:
     ScaleWindow* getScaleWindow(int i) const { return m_scales[i]; }
     TraceAudioPlayer* getAudioPlayer() const { return mp_player; }
     RescueSummaryPane* getSummaryPane() const { return mp_summary; }
-    // What the analysis of the recorded signals found, computed as the dialog opened.
-    const SignalFindings& findings() const { return m_findings; }
+    // What the analysis of the recorded signals found; computed here if the
+    // first paint has not asked for it yet.
+    const SignalFindings& findings();
+    bool hasFindings() const { return mb_analysed; }
+    // Computes the findings (once) and shows them in the summary and on the strips.
+    void analyseSignals();
     wxCheckBox* getMarksCheck() const { return mp_marksCheck; }
     // Whether the strips show the findings' marks (the check box is ticked).
     bool marksShown() const;
@@ -130,6 +135,9 @@ private:
     void OnScroll(wxScrollEvent& event);
     void OnStripKey(wxKeyEvent& event);
     void OnMarksToggle(wxCommandEvent& event);
+    void OnFirstStripPaint(wxPaintEvent& event);
+    // The findings' marks for the strips shown (none before the analysis).
+    void setStripMarks();
     // Shows the strips from scroll position `position` (kept within the recording).
     void showPosition(int position);
 
@@ -169,6 +177,8 @@ private:
     RescueSummaryPane* mp_summary = nullptr;
     wxCheckBox* mp_marksCheck = nullptr;
     SignalFindings m_findings;
+    bool mb_analysed = false;
+    bool mb_analysisAsked = false;
 
     // One buffer per shown strip, allocated once.
     std::vector<int> m_buf1Data, m_buf2Data, m_buf3Data;
