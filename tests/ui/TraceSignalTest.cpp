@@ -12,6 +12,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/utils.h>
@@ -345,6 +346,7 @@ TEST_F(TraceSignal, SummaryWithoutIcg)
 
     EXPECT_LE(pane->GetRect().GetBottom(), dlg->getMarkerWindow(0)->GetRect().GetTop());
     EXPECT_GE(dlg->getTraceWindow(2)->GetSize().y, 90);
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(dlg->GetRect())) << "the dialog stays on the screen";
     EXPECT_TRUE(wxRect(wxPoint(0, 0), dlg->GetClientSize()).Contains(dlg->getTraceWindow(2)->GetRect()));
 }
 

@@ -171,6 +171,10 @@ void RescueSummaryPane::fitDialog()
         top->SetMinSize(wxSize(std::min(needed.x, wanted.x), std::min(needed.y, wanted.y)));
         if (wanted != now)
             top->SetSize(wanted);
+        // A dialog grown past the screen's bottom moves up onto it.
+        const wxRect rect = top->GetRect();
+        if (rect.GetBottom() > area.GetBottom() && rect.height <= area.height)
+            top->Move(rect.x, area.GetBottom() + 1 - rect.height);
         top->Layout();
     }
 }
