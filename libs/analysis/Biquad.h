@@ -18,9 +18,13 @@ public:
     // so each output waits on a single multiply-add of the previous one).
     void zeroPhase(std::vector<float>& x, const Biquad& next) const;
 
+    struct Coefficients {
+        float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+        float steadyGain() const { return (b0 + b1 + b2) / (1 + a1 + a2); }
+    };
+
 private:
-    float steadyGain() const { return (b0 + b1 + b2) / (1 + a1 + a2); }
     static void pass(const Biquad& f, const Biquad& g, float* x, long count, long step);
 
-    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    Coefficients m_c;
 };

@@ -67,24 +67,29 @@ CompressionDetector::Result CompressionDetector::detect(const unsigned char* icg
     if (result.reason != Reason::None)
         return result;
 
-    // Held signal and the samples where nothing may be found.
+    // Held signal and the samples where nothing may be found: around a
+    // stretch at the limits long enough to be pads off or a saturated
+    // amplifier. Shorter ones (a push's top clipped) are only held.
     std::vector<float> x(n);
     std::vector<unsigned char> blocked(n, 0);
+    const long blankInvalid = samplesOf(BLANK_INVALID);
+    const long longRun = samplesOf(LONG_INVALID);
     float last = icg[result.firstValid];
-    const int blankInvalid = samplesOf(BLANK_INVALID);
-    long lastInvalid = -1;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n;) {
         if (isValid(icg[i])) {
-            last = icg[i];
-        } else {
-            // Block back to the previous good stretch's end and forward below.
-            const long from = std::max(lastInvalid + 1, static_cast<long>(i) - blankInvalid);
-            std::fill(blocked.begin() + std::max(0L, from), blocked.begin() + static_cast<long>(i) + 1, 1);
-            lastInvalid = static_cast<long>(i);
+            last = x[i] = icg[i];
+            ++i;
+            continue;
         }
-        if (lastInvalid >= 0 && static_cast<long>(i) - lastInvalid <= blankInvalid)
-            blocked[i] = 1;
-        x[i] = last;
+        size_t j = i;
+        while (j < n && !isValid(icg[j]))
+            x[j++] = last;
+        if (static_cast<long>(j - i) >= longRun) {
+            const size_t from = static_cast<size_t>(std::max(0L, static_cast<long>(i) - blankInvalid));
+            const size_t to = std::min(n, j + static_cast<size_t>(blankInvalid));
+            std::fill(blocked.begin() + static_cast<long>(from), blocked.begin() + static_cast<long>(to), 1);
+        }
+        i = j;
     }
     for (int s : shocks) {
         const long from = std::max(0L, static_cast<long>(s) - samplesOf(SHOCK_BEFORE));

@@ -8,9 +8,10 @@
 // detector and kept as a compression when its amplitude and duration fit an
 // adaptive threshold. Here:
 //   - samples at 0 or 255 (clipped, or the open circuit of pads off) are
-//     held at the last good value and no compression is looked for within
-//     BLANK_INVALID of them; neither within a shock's artefact (SHOCK_BEFORE
-//     before to SHOCK_AFTER after it);
+//     held at the last good value; no compression is looked for within
+//     BLANK_INVALID of a stretch of them lasting LONG_INVALID or more (pads
+//     off, a saturated amplifier), nor within a shock's artefact
+//     (SHOCK_BEFORE before to SHOCK_AFTER after it);
 //   - band-pass: zero-phase second-order Butterworth high-pass at HIGH_PASS_HZ
 //     (drift, ventilations and breathing are slower) and low-pass at
 //     LOW_PASS_HZ (noise);
@@ -44,6 +45,7 @@ public:
     static constexpr double SERIES_GAP = 2.0;        // seconds
     static constexpr int MIN_SERIES = 3;
     static constexpr double BLANK_INVALID = 1.0;     // seconds
+    static constexpr double LONG_INVALID = 0.5;      // seconds
     static constexpr double SHOCK_BEFORE = 0.2;      // seconds
     static constexpr double SHOCK_AFTER = 1.0;       // seconds
 

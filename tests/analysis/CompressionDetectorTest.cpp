@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,6 +45,11 @@ struct Case {
     CprScene scene;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 CprScene scene(std::vector<CprStep> steps, uint32_t seed = 1)
 {
     CprScene s;
@@ -67,6 +74,8 @@ const Case cases[] = {
     {"VariedRates", scene(cycles({85, 96, 104, 118, 127, 136}), 3)},
     // Continuous compressions with breaths given in between, and long pauses.
     {"Continuous", scene({pause(4), compress(200, 105), pause(12), compress(150, 115), pause(2)})},
+    {"BreathsOverCompressions",
+     with(scene({pause(3), compress(300, 110), pause(10), compress(200, 124), pause(3)}, 14), &CprScene::breathEvery, 6)},
     {"LongPauses", scene({pause(20), compress(30, 110), pause(25), compress(30, 110), pause(40)}, 4)},
     // What the impedance carries besides: drift, noise, large breaths, a beating heart, weak pushes.
     {"Drift", with(scene(cycles({90, 110, 130}), 5), &CprScene::driftUnits, 40)},
@@ -75,6 +84,8 @@ const Case cases[] = {
     {"BeatingHeart", with(scene({pause(15), compress(60, 110), pause(20), compress(30, 100), pause(15)}, 8),
                           &CprScene::heartRate, 85)},
     {"WeakPushes", with(scene(cycles({95, 110, 125}), 9), &CprScene::compressionUnits, 25)},
+    // Pushes so deep that their tops are clipped at 255.
+    {"ClippedPushes", with(scene(cycles({100, 110, 120}), 13), &CprScene::compressionUnits, 150)},
     // Shocks between series, and the pads off for a while.
     {"Shocks", scene({pause(3), compress(60, 110), pause(8), shock(), pause(3), compress(60, 112), pause(6), shock(),
                       pause(1.5), compress(45, 105), pause(4)}, 10)},

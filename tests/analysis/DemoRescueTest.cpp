@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include <wx/log.h>
+
 #include "Incident.h"
 #include "MemorySynthesizer.h"
 #include "PADController.h"
@@ -45,6 +47,7 @@ protected:
         ADD_FAILURE() << "no demo incident of " << seconds << " s";
         return SignalFindings();
     }
+    wxLogNull quiet;
     TestWorkDir dir{false};
     std::unique_ptr<PADController> pc;
 };

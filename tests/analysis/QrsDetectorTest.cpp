@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,9 +31,33 @@ MitRecord record100()
                          [](const std::string& file) { return ReadFileBytes(dataFile(file.c_str())); });
 }
 
-// Linear interpolation to the PAD's rate, then its units.
-std::vector<unsigned char> toDevice(const MitRecord& rec, const MitSignal& s, double polarity)
+struct LeadCase {
+    const char* name;
+    size_t signal;
+    double polarity;
+    double wanderMv = 0; // baseline wander at 0.3 Hz, peak
+    double noiseMv = 0;  // white noise, spread
+};
+
+void PrintTo(const LeadCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+// Linear interpolation to the PAD's rate, then its units, with what is to be
+// added.
+std::vector<unsigned char> toDevice(const MitRecord& rec, const LeadCase& lead)
+{
+    const MitSignal& s = rec.signals[lead.signal];
+    uint32_t random = 7;
+    auto noise = [&random] { // roughly normal, spread 1
+        double sum = 0;
+        for (int k = 0; k < 3; ++k) {
+            random = random * 1664525u + 1013904223u;
+            sum += double(random >> 8) / double(1u << 24) * 2 - 1;
+        }
+        return sum * 0.58;
+    };
     const size_t n = static_cast<size_t>(static_cast<double>(s.samples.size()) * RATE / rec.frequency);
     std::vector<unsigned char> out(n);
     for (size_t i = 0; i < n; ++i) {
@@ -39,7 +65,9 @@ std::vector<unsigned char> toDevice(const MitRecord& rec, const MitSignal& s, do
         const size_t k = std::min(static_cast<size_t>(t), s.samples.size() - 2);
         const double frac = t - static_cast<double>(k);
         const double adu = s.samples[k] * (1 - frac) + s.samples[k + 1] * frac;
-        const double mv = polarity * (adu - s.baseline) / s.gain;
+        const double mv = lead.polarity * (adu - s.baseline) / s.gain +
+                          lead.wanderMv * std::sin(2 * 3.14159265358979 * 0.3 * double(i) / RATE) +
+                          lead.noiseMv * noise();
         out[i] = static_cast<unsigned char>(std::clamp(std::lround(128 + mv * 43), 0L, 255L));
     }
     return out;
@@ -143,12 +171,6 @@ TEST(MitAnnotationReader, ReadsEveryEscape)
     EXPECT_FALSE(ReadMitAnnotations(bytes.substr(0, 5)).ok);
 }
 
-struct LeadCase {
-    const char* name;
-    size_t signal;
-    double polarity;
-};
-
 class QrsOnRecord100 : public testing::TestWithParam<LeadCase> {};
 
 TEST_P(QrsOnRecord100, FindsTheReferenceBeats)
@@ -162,7 +184,7 @@ TEST_P(QrsOnRecord100, FindsTheReferenceBeats)
         if (IsMitBeat(a.type))
             reference.push_back(static_cast<double>(a.sample) / rec.frequency);
 
-    const std::vector<unsigned char> ecg = toDevice(rec, rec.signals[GetParam().signal], GetParam().polarity);
+    const std::vector<unsigned char> ecg = toDevice(rec, GetParam());
     const RescueSummary noEvents(ArrayOfVeyEvents(), static_cast<int>(ecg.size()));
     const SignalFindings f = SignalAnalysis::analyse(ecg.data(), ecg.size(), nullptr, 0, noEvents);
     ASSERT_TRUE(f.hasBeats());
@@ -178,7 +200,8 @@ TEST_P(QrsOnRecord100, FindsTheReferenceBeats)
 
 INSTANTIATE_TEST_SUITE_P(Leads, QrsOnRecord100,
                          testing::Values(LeadCase{"MLII", 0, 1}, LeadCase{"MLII_inverted", 0, -1},
-                                         LeadCase{"V5", 1, 1}),
+                                         LeadCase{"V5", 1, 1}, LeadCase{"MLII_wander", 0, 1, 1.0},
+                                         LeadCase{"MLII_noise", 0, 1, 0, 0.05}),
                          [](const testing::TestParamInfo<LeadCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 
@@ -127,6 +129,11 @@ struct BadCase {
     Reason compressions;
     Reason beats;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<unsigned char> filled(size_t n, unsigned char v) { return std::vector<unsigned char>(n, v); }
 

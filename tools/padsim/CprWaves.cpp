@@ -44,7 +44,10 @@ void CprWaves::addCompression(double start, double period, double units)
 
 void CprWaves::addVentilation(double start, double units)
 {
-    m_ventilations.push_back(Wave{start, VENT_SECONDS, units});
+    const Wave w{start, VENT_SECONDS, units};
+    m_ventilations.insert(std::upper_bound(m_ventilations.begin(), m_ventilations.end(), w,
+                                           [](const Wave& a, const Wave& b) { return a.start < b.start; }),
+                          w);
 }
 
 void CprWaves::clear()
@@ -126,6 +129,10 @@ CprSignals MakeCprSignals(const CprScene& scene)
             break;
         }
     }
+
+    if (scene.breathEvery > 0)
+        for (double b = 1; b + CprWaves::VENT_SECONDS < t; b += scene.breathEvery)
+            waves.addVentilation(b, scene.ventilationUnits * (1 + scene.unitsSpread * random.gauss()));
 
     const size_t n = static_cast<size_t>(std::lround(t * RATE)) + 1;
     out.icg.resize(n);

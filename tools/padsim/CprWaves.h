@@ -28,7 +28,7 @@ public:
     static constexpr double VENT_SECONDS = VENT_RISE + VENT_HOLD + VENT_FALL;
     static constexpr double ECG_MV_PER_UNIT = 1.4 / 45.0; // the ECG artefact of a push of one unit
 
-    // Added in time order.
+    // Compressions are added in time order; ventilations in any order.
     void addCompression(double start, double period, double units);
     void addVentilation(double start, double units);
     void clear();
@@ -71,6 +71,8 @@ struct CprScene {
     double driftUnits = 0;         // slow wander of the baseline, peak
     double noiseUnits = 0.8;       // spread of white noise
     double heartRate = 0;          // > 0: the small pulse of a beating heart, per minute
+    double breathEvery = 0;        // > 0: a breath every so many seconds throughout, over the
+                                   // compressions (an airway in place)
     std::vector<CprStep> steps;
 };
 
