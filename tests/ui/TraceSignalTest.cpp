@@ -435,3 +435,44 @@ TEST_F(TraceSignal, PrintedStripsFollowTheCheckBox)
     toggle(*dlg, false);
     EXPECT_EQ(compressionInk(*dlg), 0);
 }
+
+// On a page too short for the whole summary the summary goes on at the top
+// of page 2, the header and the events after it; nothing is cut.
+TEST_F(TraceSignal, LongSummaryGoesOnOnPageTwo)
+{
+    auto made = incident("SHORT", false);
+    const CacheDBLineEntry line("SHORT", "*Untitled", "12 Mar 2024 09:30:00 UTC", "", "", "", "", "");
+    TracePrintout printout(nullptr, made.get(), line, "t");
+    const int width = 827, height = 400; // 210 x 101.6 mm at 100 dots per inch
+    wxBitmap bitmap(width, height, 24);
+    wxMemoryDC dc(bitmap);
+    printout.SetDC(&dc);
+    printout.SetPageSizePixels(width, height);
+    printout.SetPageSizeMM(210, 102);
+    printout.SetPaperRectPixels(wxRect(0, 0, width, height));
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(100, 100);
+    printout.OnPreparePrinting();
+    const int lines = printout.getLinesPerPage();
+    ASSERT_LT(lines, printout.getSummaryLines());
+    const int events = static_cast<int>(made->getEventList().size());
+    EXPECT_EQ(printout.getEventPageCount(), (events + printout.getHeaderLines()) / lines + 1);
+
+    // Every event page has text: the run of lines goes on (the events on the last).
+    const int top = height * 15 / 102;
+    for (int page = 1; page <= printout.getEventPageCount(); ++page) {
+        dc.SelectObject(bitmap);
+        dc.SetDeviceOrigin(0, 0);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        ASSERT_TRUE(printout.OnPrintPage(page));
+        dc.SelectObject(wxNullBitmap);
+        const wxImage image = bitmap.ConvertToImage();
+        int ink = 0;
+        for (int y = top; y < height - top; ++y)
+            for (int x = 0; x < width; ++x)
+                if (image.GetRed(x, y) < 200)
+                    ++ink;
+        EXPECT_GT(ink, 0) << "page " << page;
+    }
+}

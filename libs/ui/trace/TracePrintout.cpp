@@ -181,34 +181,42 @@ void TracePrintout::printEventPage(wxDC& dc, const PageMetrics& m, int page)
     const int x = m.logLeftMarg + m.logGutter;
     auto lineY = [&](int n) { return static_cast<int>(n * charH * LINE_SPACING) + m.logGutter + m.logTopMarg; };
 
-    int line = 0;
-    if (page == 1) {
-        printSummary(dc, x, lineY);
-        const int offset = getSummaryLines();
-        const struct {
-            int line;
-            wxString text;
-        } header[] = {
-            {0, _("Record : ") + m_DBLine.getRecType()},
-            {1, _("Surname : ") + m_DBLine.getSurname()},
-            {2, _("Forename : ") + m_DBLine.getForename()},
-            {3, _("Date of Birth : ") + m_DBLine.getDOB()},
-            {4, _("Patient ID : ") + m_DBLine.getID()},
-            {5, _("Event Date and Time : ") + m_DBLine.getDate()},
-            {7, _("Channel Info : ") + _("Brenlow Veyrant ECG Trace (mV)")},
-            {8, _("Low pass cut off (Hz) : 20.0  High pass cut off (Hz) : 1.0")},
-            {9, _("Baseline adjustment : 0")},
-            {11, _("Event list :-")},
-        };
-        for (const auto& h : header)
-            if (offset + h.line < m_linesPerPage)
-                dc.DrawText(h.text, x, lineY(offset + h.line));
-        line = getHeaderLines();
-    }
+    // The summary, the header and the events are one run of lines from the
+    // top of page 1; page p holds lines (p - 1) * m_linesPerPage onwards.
+    const int offset = getSummaryLines();
+    const struct {
+        int line;
+        wxString text;
+    } header[] = {
+        {0, _("Record : ") + m_DBLine.getRecType()},
+        {1, _("Surname : ") + m_DBLine.getSurname()},
+        {2, _("Forename : ") + m_DBLine.getForename()},
+        {3, _("Date of Birth : ") + m_DBLine.getDOB()},
+        {4, _("Patient ID : ") + m_DBLine.getID()},
+        {5, _("Event Date and Time : ") + m_DBLine.getDate()},
+        {7, _("Channel Info : ") + _("Brenlow Veyrant ECG Trace (mV)")},
+        {8, _("Low pass cut off (Hz) : 20.0  High pass cut off (Hz) : 1.0")},
+        {9, _("Baseline adjustment : 0")},
+        {11, _("Event list :-")},
+    };
     const ArrayOfVeyEvents& events = p_incident->getEventList();
-    for (size_t e = static_cast<size_t>(firstEventOnPage(page, m_linesPerPage, getHeaderLines()));
-         e < events.size() && line < m_linesPerPage; ++e, ++line)
-        dc.DrawText(eventLine(events[e]), x, lineY(line));
+    const int first = (page - 1) * m_linesPerPage;
+    for (int n = 0; n < m_linesPerPage; ++n) {
+        const int g = first + n;
+        if (g < static_cast<int>(m_summaryLines.size())) {
+            const SummaryLine& l = m_summaryLines[static_cast<size_t>(g)];
+            if (l.continuation)
+                dc.DrawText(l.text, x + dc.GetTextExtent(l.lead).x, lineY(n));
+            else
+                dc.DrawText(l.lead + l.text, x, lineY(n));
+        } else if (g < getHeaderLines()) {
+            for (const auto& h : header)
+                if (offset + h.line == g)
+                    dc.DrawText(h.text, x, lineY(n));
+        } else if (static_cast<size_t>(g - getHeaderLines()) < events.size()) {
+            dc.DrawText(eventLine(events[static_cast<size_t>(g - getHeaderLines())]), x, lineY(n));
+        }
+    }
 }
 
 namespace {
@@ -263,17 +271,6 @@ void TracePrintout::layOutSummary(wxDC& dc, int width)
         }
         if (!items.empty())
             addLines(items);
-    }
-}
-
-void TracePrintout::printSummary(wxDC& dc, int x, const std::function<int(int)>& lineY)
-{
-    for (size_t n = 0; n < m_summaryLines.size() && static_cast<int>(n) < m_linesPerPage; ++n) {
-        const SummaryLine& l = m_summaryLines[n];
-        if (l.continuation)
-            dc.DrawText(l.text, x + dc.GetTextExtent(l.lead).x, lineY(static_cast<int>(n)));
-        else
-            dc.DrawText(l.lead + l.text, x, lineY(static_cast<int>(n)));
     }
 }
 

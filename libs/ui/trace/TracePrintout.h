@@ -9,9 +9,9 @@
 //
 // Page layout, in page pixels: 10 mm margins all round and a 5 mm gutter
 // inside them; the event list font is 10 points, the page number and title
-// 8 points, the strip labels 7 points. Page 1 spends the summary's lines and
-// HEADER_LINES lines on the summary and the header; the event pages hold
-// m_linesPerPage lines each. A summary row's first value follows its label;
+// 8 points, the strip labels 7 points. The summary's lines, HEADER_LINES
+// lines of header and the events run on from the top of page 1, m_linesPerPage
+// lines to a page (a summary too long for page 1 goes on on page 2). A summary row's first value follows its label;
 // further values (shocks, CPR periods, series) follow, up to
 // SUMMARY_ITEMS_PER_LINE to a line as far as the width allows, under the
 // first; a text wider than the page goes on at the next line, under its own
@@ -30,7 +30,6 @@
 #include "TraceRenderer.h"
 
 #include <array>
-#include <functional>
 #include <vector>
 
 #include <wx/font.h>
@@ -93,7 +92,6 @@ private:
     void printEventPage(wxDC& dc, const PageMetrics& m, int page);
     void printTracePage(wxDC& dc, const PageMetrics& m, int page);
     void printFooter(wxDC& dc, const PageMetrics& m, int page);
-    void printSummary(wxDC& dc, int x, const std::function<int(int)>& lineY);
     // Breaks the summary's rows into lines no wider than width on dc's font.
     void layOutSummary(wxDC& dc, int width);
     void setFontPoints(wxDC& dc, float fontscale, int points);
