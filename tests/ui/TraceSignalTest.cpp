@@ -68,21 +68,16 @@ wxImage draw(const SignalMarkRenderer& marks, const wxSize& size)
     return bitmap.ConvertToImage();
 }
 
-wxImage onScreen(wxWindow* window)
+// What the strip draws, painted into a bitmap of its size (a grab of the
+// shared display could show another test's window over it).
+wxImage onScreen(TraceWindow* window)
 {
-    window->Refresh();
-    window->Update();
-    GdkWindow* gdk = gtk_widget_get_window(window->GetHandle());
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk, 0, 0, gdk_window_get_width(gdk), gdk_window_get_height(gdk));
-    wxImage image(gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf));
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            const guchar* p = gdk_pixbuf_get_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) +
-                              x * gdk_pixbuf_get_n_channels(pixbuf);
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixbuf);
-    return image;
+    wxBitmap bitmap(window->GetClientSize(), 24);
+    {
+        wxMemoryDC dc(bitmap);
+        window->Paint(dc);
+    }
+    return bitmap.ConvertToImage();
 }
 
 // 60 s as the device records a rescue: sinus rhythm at 75/min with its

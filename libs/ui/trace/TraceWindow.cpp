@@ -21,6 +21,11 @@ TraceWindow::TraceWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
 void TraceWindow::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    Paint(dc);
+}
+
+void TraceWindow::Paint(wxDC& dc)
+{
     const wxSize size = GetClientSize();
     const double scale = GetDPIScaleFactor();
     if (size.x <= 0 || size.y <= 0)

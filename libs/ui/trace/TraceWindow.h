@@ -30,6 +30,8 @@ public:
     }
     const SignalMarkRenderer& marks() const { return m_marks; }
     void showMarks(bool shown);
+    // Draws what the window shows (grid, shading, trace, marks) into dc.
+    void Paint(wxDC& dc);
     bool marksShown() const { return m_marksShown; }
     void Draw(wxDC& dc, const wxSize& size, bool isPrinting, float fontScale) const
     {
