@@ -146,7 +146,8 @@ void wxCordaMainFrm::OnHistoryExportClick(wxCommandEvent&)
                            _("Export")))
         return;
 
-    const wxScopedCharBuffer csv = PadListFormat::Csv(mp_historyList->pads()).utf8_str();
+    const wxString table = PadListFormat::Csv(mp_historyList->pads());
+    const wxScopedCharBuffer csv = table.utf8_str();
     ExportFiles files(folder);
     if (!files.add(target.GetFullName(), csv.data(), csv.length()) || !files.commit()) {
         wxLogError("PAD history export to %s failed", target.GetFullPath());

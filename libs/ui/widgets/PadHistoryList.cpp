@@ -7,7 +7,7 @@
 
 namespace {
 
-enum PadColumn { SERIAL, MODEL, LAST_SEEN, LAST_TEST, TEST_RESULT, BATTERY, CLOCK, UNSAVED };
+enum PadColumn { SERIAL, LAST_SEEN, UNSAVED, LAST_TEST, TEST_RESULT, BATTERY, CLOCK, MODEL };
 enum EntryColumn { TIME, OPERATION, DETAIL, RESULT, SOFTWARE, ENTRY_BATTERY, ENTRY_CLOCK, INCIDENTS };
 
 // Dates of every month and the widest digits, as the lines will show them.
@@ -19,6 +19,14 @@ std::vector<wxString> instantSamples()
     return samples;
 }
 
+std::vector<wxString> daySamples()
+{
+    std::vector<wxString> samples;
+    for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month)
+        samples.push_back(ShownTime::Date(wxDateTime(28, wxDateTime::Month(month), 2024, 22, 58, 58)));
+    return samples;
+}
+
 } // namespace
 
 namespace PadHistoryText {
@@ -26,6 +34,11 @@ namespace PadHistoryText {
 wxString Instant(int64_t secondsUtc)
 {
     return ShownTime::DateTimeZone(wxDateTime(time_t(secondsUtc)));
+}
+
+wxString Day(int64_t secondsUtc)
+{
+    return ShownTime::Date(wxDateTime(time_t(secondsUtc)));
 }
 
 wxString ClockOffset(const std::optional<int64_t>& seconds)
@@ -56,15 +69,16 @@ wxString Number(const std::optional<int64_t>& value)
 PadHistoryList::PadHistoryList(wxWindow* parent, wxWindowID id, const wxSize& size)
     : wxListView(parent, id, wxDefaultPosition, size, wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxBORDER_SUNKEN)
 {
-    const std::vector<wxString> instants = instantSamples();
+    // What matters most first: the list scrolls sideways for the rest.
+    const std::vector<wxString> days = daySamples();
     ListColumns::append(*this, _("Serial Number"), 70, {"88888888"});
-    ListColumns::append(*this, _("Model"), 60, {PadHistoryText::Model(PadReading::AUTO_SHOCK_MODEL)});
-    ListColumns::append(*this, _("Last Seen"), 120, instants);
-    ListColumns::append(*this, _("Last Self-Test"), 120, instants);
+    ListColumns::append(*this, _("Last Seen"), 70, days);
+    ListColumns::append(*this, _("Unsaved Events"), 40, {"888"});
+    ListColumns::append(*this, _("Last Self-Test"), 70, days);
     ListColumns::append(*this, _("Result"), 50, {_("Passed"), _("Failed")});
     ListColumns::append(*this, _("Battery"), 40, {"88888"});
     ListColumns::append(*this, _("Clock Offset"), 60, {"+88:58:58"});
-    ListColumns::append(*this, _("Unsaved Events"), 40, {"888"});
+    ListColumns::append(*this, _("Model"), 60, {PadHistoryText::Model(PadReading::AUTO_SHOCK_MODEL)});
 }
 
 void PadHistoryList::setPads(std::vector<PadSummary> pads)
@@ -82,8 +96,8 @@ wxString PadHistoryList::OnGetItemText(long item, long column) const
     switch (column) {
     case SERIAL: return pad.serial;
     case MODEL: return PadHistoryText::Model(pad.model);
-    case LAST_SEEN: return PadHistoryText::Instant(pad.lastSeenUtc);
-    case LAST_TEST: return pad.lastSelfTestUtc ? PadHistoryText::Instant(*pad.lastSelfTestUtc) : wxString();
+    case LAST_SEEN: return PadHistoryText::Day(pad.lastSeenUtc);
+    case LAST_TEST: return pad.lastSelfTestUtc ? PadHistoryText::Day(*pad.lastSelfTestUtc) : wxString();
     case TEST_RESULT:
         return !pad.lastSelfTestUtc ? wxString() : pad.lastSelfTestPassed ? _("Passed") : _("Failed");
     case BATTERY: return PadHistoryText::Number(pad.battery ? std::optional<int64_t>(*pad.battery) : std::nullopt);

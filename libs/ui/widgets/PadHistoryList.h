@@ -14,6 +14,8 @@
 namespace PadHistoryText {
 // What the lists show, in the chosen language.
 wxString Instant(int64_t secondsUtc);
+// Its local date only.
+wxString Day(int64_t secondsUtc);
 // The PAD's clock against the computer's: "+00:00:42", "-02:00:00".
 wxString ClockOffset(const std::optional<int64_t>& seconds);
 wxString Model(const wxString& model);
