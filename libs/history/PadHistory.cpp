@@ -43,7 +43,7 @@ const char* const kSchema =
 // offset and its latest self-test; every sub-query walks an index backwards.
 const char* const kPadsQuery =
     "SELECT e.serial, e.model, e.software, e.memory, e.time,"
-    " (SELECT min(f.time) FROM entries f WHERE f.serial = e.serial),"
+    " (SELECT f.time FROM entries f WHERE f.serial = e.serial ORDER BY f.id LIMIT 1),"
     " (SELECT b.battery FROM entries b WHERE b.serial = e.serial AND b.battery IS NOT NULL"
     "  ORDER BY b.id DESC LIMIT 1),"
     " (SELECT c.clock_offset FROM entries c WHERE c.serial = e.serial AND c.clock_offset IS NOT NULL"
@@ -172,9 +172,12 @@ bool PadHistory::open(bool create)
         return false;
     }
 
+    // With the WAL journal, NORMAL keeps the database whole at a power loss
+    // (only the last rows may be lost) without a flush at every row.
     SqliteStatement wal(db.get(), "PRAGMA journal_mode=WAL");
     wal.step();
     wal.finish();
+    SqliteStatement::Execute(db.get(), "PRAGMA synchronous=NORMAL");
     if (version < SCHEMA_VERSION) {
         const wxString created = SqliteStatement::Execute(db.get(), wxString("BEGIN IMMEDIATE;") + kSchema +
                                                                          wxString::Format("PRAGMA user_version=%d;",
