@@ -30,8 +30,11 @@ void PadHistoryRecorder::linked(KVLPAD& link)
 void PadHistoryRecorder::append(KVLPAD* link, PadHistoryEntry entry)
 {
     entry.timeUtc = now();
-    if (link && link != mp_readFrom && link->commsGood()) {
-        // A link this recorder has not read (made before it existed).
+    if (link && link != mp_readFrom) {
+        // A link this recorder has not read: the row would belong to
+        // whichever PAD was read before, unless this one can be read now.
+        if (!link->commsGood())
+            return;
         m_reading = PadReading::FromLink(*link, entry.timeUtc);
         mp_readFrom = link;
     } else if (link && entry.succeeded && link->commsGood()) {
