@@ -14,6 +14,10 @@
 #include "PadHistory.h"
 #include "PadHistoryList.h"
 #include "PadWindowFixture.h"
+#include "TimeDlg.h"
+
+#include <wx/combobox.h>
+#include <wx/evtloop.h>
 
 namespace {
 
@@ -78,6 +82,56 @@ TEST_F(PadHistoryPage, LinkedAndDownloadedPadHasItsLine)
                   }));
     EXPECT_EQ(shown, (std::vector<PadOperation>{PadOperation::Link, PadOperation::Download}));
     EXPECT_EQ(found, int(listed));
+}
+
+TEST_F(PadHistoryPage, SelfTestsAndTheClockSetAreRecorded)
+{
+    PadSimOptions options = EmulatedPad::quickOptions();
+    options.clockOffsetSeconds = 3600;
+    start(options);
+    ASSERT_NE(frame->getPadConnection(), nullptr);
+    frame->setDiagnosticTickMs(2);
+    for (int id : {Frame::ID_PAD_Button, Frame::ID_Settings_PAD_Button, Frame::ID_Diagnostic_Button})
+        click(id);
+    auto runTest = [&] {
+        ASSERT_TRUE(frame->getDiagnosticCombo()->SetStringSelection("Pads placement icon"));
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        click(Frame::ID_Start_Tests_Button);
+    };
+    runTest();
+    ASSERT_EQ(control(pad->sim().controlPath(), "verdict 0"), "ok");
+    runTest();
+
+    // Synchronize in the clock dialog, then Close.
+    click(Frame::ID_Back_Diagnostic_Button);
+    wxTEST_DIALOG(click(Frame::ID_PADTime_Button), ExpectDialog<TimeDlg>([](TimeDlg* dialog) {
+                      wxCommandEvent press(wxEVT_BUTTON, TimeDlg::ID_synchronize_btn);
+                      press.SetEventObject(dialog->FindWindow(TimeDlg::ID_synchronize_btn));
+                      dialog->GetEventHandler()->ProcessEvent(press);
+                      return int(wxID_CANCEL);
+                  }));
+
+    click(Frame::ID_Back_PADConfig_Button);
+    click(Frame::ID_PAD_History_Button);
+    ASSERT_EQ(historyList(frame)->GetItemCount(), 1);
+    const PadSummary pad = historyList(frame)->pads()[0];
+    ASSERT_TRUE(pad.lastSelfTestUtc.has_value());
+    EXPECT_FALSE(pad.lastSelfTestPassed);
+    EXPECT_EQ(pad.lastSelfTestDetail, wxString::Format("%d", int(KVLPAD::PADS_PLACEMENT_ICON)));
+    EXPECT_NEAR(double(pad.clockOffsetSeconds.value_or(9999)), 0.0, 2.0);
+
+    const std::vector<PadHistoryEntry> rows = PadHistory().entries(pad.serial);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].operation, PadOperation::Link);
+    EXPECT_NEAR(double(rows[0].pad.clockOffsetSeconds.value_or(0)), 3600.0, 2.0);
+    EXPECT_EQ(rows[1].operation, PadOperation::SelfTest);
+    EXPECT_TRUE(rows[1].succeeded);
+    EXPECT_EQ(rows[2].operation, PadOperation::SelfTest);
+    EXPECT_FALSE(rows[2].succeeded);
+    EXPECT_EQ(rows[2].result, int(KVLPAD::DEVICE_FAULT));
+    EXPECT_EQ(rows[3].operation, PadOperation::ClockSet);
+    EXPECT_TRUE(rows[3].succeeded);
 }
 
 TEST_F(PadHistoryPage, ExportWritesTheTableAsCsv)
