@@ -43,15 +43,18 @@ wxListView* wxCordaMainFrm::getHistoryList() const
 void wxCordaMainFrm::createHistoryPage()
 {
     mp_historyPageSizer = new wxBoxSizer(wxVERTICAL);
-    mp_historyPageSizer->Add(new wxStaticText(mp_mainPanel, wxID_ANY,
-                                              _("Every PAD linked to this computer. Select one to see its history.")),
-                             0, wxALL, 5);
+    // As wide as the saved records list: wider columns scroll sideways, and
+    // the texts above wrap, so the page never widens the window.
+    const wxSize listSize(386, 100);
+    auto* intro = new wxStaticText(mp_mainPanel, wxID_ANY,
+                                   _("Every PAD linked to this computer. Select one to see its history."));
+    intro->Wrap(listSize.x);
+    mp_historyPageSizer->Add(intro, 0, wxALL, 5);
     mp_historyProblem = new wxStaticText(mp_mainPanel, wxID_ANY, wxString());
     mp_historyProblem->SetForegroundColour(wxColour(0xB3, 0x13, 0x2F));
     mp_historyPageSizer->Add(mp_historyProblem, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    mp_historyList = new PadHistoryList(mp_mainPanel, ID_History_List, wxSize(386, 100));
-    // As wide as the saved records list: wider columns scroll sideways.
-    mp_historyList->SetMinSize(wxSize(386, 100));
+    mp_historyList = new PadHistoryList(mp_mainPanel, ID_History_List, listSize);
+    mp_historyList->SetMinSize(listSize);
     mp_historyPageSizer->Add(mp_historyList, 1, wxEXPAND | wxALL, 5);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     addCaptionedButton(row, ID_History_Entries_Button, "ViewDoc32", _("View"));
