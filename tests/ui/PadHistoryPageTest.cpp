@@ -181,6 +181,12 @@ TEST_F(PadHistoryPage, DatabaseThatCannotBeUsedNeitherStopsTheDownloadNorIsTouch
     click(Frame::ID_PAD_History_Button);
     EXPECT_EQ(historyList(frame)->GetItemCount(), 0);
     EXPECT_NE(logText().Find("PAD history devices.sqlite: not a regular file"), wxNOT_FOUND) << logText();
+    // The page says why it lists nothing.
+    bool told = false;
+    for (wxWindow* child : historyList(frame)->GetParent()->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child); text && text->IsShown())
+            told = told || text->GetLabel().StartsWith("devices.sqlite is not a regular file.");
+    EXPECT_TRUE(told);
     struct stat st {};
     ASSERT_EQ(::lstat("devices.sqlite", &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
