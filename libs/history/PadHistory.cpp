@@ -124,11 +124,20 @@ bool PadHistory::open(bool create)
     if (m_db)
         return true;
 
-    // Only a regular file of our own is opened: a FIFO would block the first
-    // read, and a link could lead anywhere.
+    // Only regular files are opened, the journal's beside the database's: a
+    // FIFO would block a read or a write, and a link could lead anywhere.
     struct stat st {};
+    for (const char* journal : {"-wal", "-shm"}) {
+        struct stat beside {};
+        if (::lstat((m_path + journal).fn_str(), &beside) == 0 && !S_ISREG(beside.st_mode)) {
+            m_notAFile = m_path + journal;
+            fail(Problem::NOT_A_FILE, wxString::Format("%s%s is not a regular file, left as it is", m_path, journal));
+            return false;
+        }
+    }
     if (::lstat(m_path.fn_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
+            m_notAFile = m_path;
             fail(Problem::NOT_A_FILE, "not a regular file, left as it is");
             return false;
         }
@@ -371,7 +380,7 @@ wxString PadHistory::problemText() const
     case Problem::NOT_A_FILE:
         return wxString::Format(wxGetTranslation(wxTRANSLATE("%s is not a regular file. The PAD history was left as "
                                                              "it is and nothing is recorded in it.")),
-                                m_path);
+                                m_notAFile);
     case Problem::NEWER_SCHEMA:
         return wxString::Format(wxGetTranslation(wxTRANSLATE("The PAD history %s was written by a newer version of "
                                                              "Corda ZOR. It was left as it is and nothing is "

@@ -93,6 +93,7 @@ private:
     void close();
 
     wxString m_path;
+    wxString m_notAFile; // the database or its journal, for NOT_A_FILE
     std::unique_ptr<sqlite3, Closer> m_db;
     std::vector<PadHistoryEntry> m_pending;
     Problem m_problem = Problem::NONE;

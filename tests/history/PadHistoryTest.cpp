@@ -217,6 +217,12 @@ TEST(PadHistoryTest, FilesItMustNotTouchAreLeftAsTheyAre)
          },
          PadHistory::Problem::NOT_A_FILE},
         {"a folder", [] { ASSERT_EQ(::mkdir("devices.sqlite", 0700), 0); }, PadHistory::Problem::NOT_A_FILE},
+        {"a FIFO in the journal's place",
+         [] {
+             ASSERT_TRUE(writeFile("devices.sqlite", ""));
+             ASSERT_EQ(::mkfifo("devices.sqlite-wal", 0600), 0);
+         },
+         PadHistory::Problem::NOT_A_FILE},
     };
     for (const LeftAlone& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,7 +247,8 @@ TEST(PadHistoryTest, FilesItMustNotTouchAreLeftAsTheyAre)
         if (S_ISREG(before.st_mode)) {
             EXPECT_EQ(ReadFileBytes("devices.sqlite"), bytes);
         }
-        EXPECT_NE(::access("devices.sqlite-wal", F_OK), 0);
+        struct stat journal {};
+        EXPECT_TRUE(::lstat("devices.sqlite-wal", &journal) != 0 || S_ISFIFO(journal.st_mode));
     }
 }
 
