@@ -134,6 +134,38 @@ TEST_F(PadHistoryPage, SelfTestsAndTheClockSetAreRecorded)
     EXPECT_TRUE(rows[3].succeeded);
 }
 
+TEST_F(PadHistoryPage, InterruptedEraseIsRecordedAsFailed)
+{
+    // (An erase that succeeds runs all its passes, about 20 s; one whose PAD
+    // is unplugged ends at 1.5 s.)
+    PadSimOptions options = EmulatedPad::demoOptions();
+    options.eraseDelayMs = 3000;
+    options.faults.unplugDuringErase = true;
+    start(options);
+    download();
+    const wxString serial = frame->getPadConnection()->getImageSerial();
+    for (const IncidentItem& item : frame->getPadController()->getList())
+        ASSERT_EQ(addRecord(item), IncidentCacheReader::ADD_OK);
+    runUntil([&] {
+        wxTEST_DIALOG(click(Frame::ID_Erase_Button), passwordAnswer(wxID_OK),
+                      riskyQuestion("PAD memory erase", kEraseConfirm, wxID_OK), ExpectBox("Communications Error"));
+        return true;
+    });
+
+    const std::vector<PadHistoryEntry> rows = PadHistory().entries(serial);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].operation, PadOperation::Erase);
+    EXPECT_FALSE(rows[2].succeeded);
+    EXPECT_EQ(rows[2].result, int(KVLPAD::COMMS_FAIL));
+    // Nothing was asked of the PAD that had gone.
+    EXPECT_FALSE(rows[2].pad.battery.has_value());
+    // Every incident downloaded was saved before the erase.
+    click(Frame::ID_Back_PADManageEvents_Button);
+    click(Frame::ID_PAD_History_Button);
+    ASSERT_EQ(historyList(frame)->GetItemCount(), 1);
+    EXPECT_EQ(historyList(frame)->pads()[0].unsavedIncidents, 0);
+}
+
 TEST_F(PadHistoryPage, ExportWritesTheTableAsCsv)
 {
     start();
