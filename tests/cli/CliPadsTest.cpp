@@ -5,11 +5,14 @@
 
 #include "CliTesting.h"
 #include "IncidentCacheReader.h"
+#include "PadLinkFixture.h"
 #include "PadHistory.h"
 #include "TestWorkDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <wx/filefn.h>
 
@@ -84,6 +87,24 @@ TEST_F(CliPads, ListsThePadsOfTheHistory)
     EXPECT_TRUE(Contains(csv.out, "\r\n31415926,standard,2.3.1,")) << csv.out;
 
     EXPECT_EQ(cli({"pads", "--json", "--csv"}).status, 2);
+}
+
+TEST_F(CliPads, PadCommandsAreRecorded)
+{
+    EmulatedPad pad(EmulatedPad::demoOptions());
+    ASSERT_EQ(cli({"pad", "download"}).status, 0);
+    ASSERT_EQ(cli({"pad", "clock", "--sync"}).status, 0);
+
+    std::vector<PadOperation> done;
+    const std::vector<PadHistoryEntry> rows = PadHistory().entries("31415926");
+    for (const PadHistoryEntry& e : rows)
+        done.push_back(e.operation);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LE(std::abs(rows.back().pad.clockOffsetSeconds.value_or(99)), 2);
+    EXPECT_EQ(done, (std::vector<PadOperation>{PadOperation::Link, PadOperation::Download, PadOperation::Link,
+                                               PadOperation::ClockSet}));
+    const CliRun json = cli({"pads", "--json"});
+    EXPECT_TRUE(Contains(json.out, "\"serial\": \"31415926\"")) << json.out;
 }
 
 TEST_F(CliPads, HistoryThatCannotBeReadFails)
