@@ -14,6 +14,11 @@ int Run(const Cli::Args& args);
 wxString Help();
 } // namespace PadCommand
 
+namespace PadsCommand {
+int Run(const Cli::Args& args);
+wxString Help();
+} // namespace PadsCommand
+
 namespace CardCommand {
 int Run(const Cli::Args& args);
 wxString Help();

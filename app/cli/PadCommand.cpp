@@ -17,7 +17,9 @@
 #include "IncidentCacheReader.h"
 #include "InstallLayout.h"
 #include "Json.h"
+#include "IncidentItem.h"
 #include "KVLPAD.h"
+#include "PadHistoryRecorder.h"
 #include "PADController.h"
 #include "PadImageArchive.h"
 #include "PadSettingsRecord.h"
@@ -53,13 +55,23 @@ wxString commsError()
 constexpr int kPadWaitMs = 3000;
 constexpr int kPadPollMs = 100;
 
+// The PAD history the window keeps ("devices.sqlite"): the commands record
+// the link and what they did with the PAD, as the window's workflows do.
+PadHistoryRecorder& history()
+{
+    static PadHistoryRecorder recorder;
+    return recorder;
+}
+
 // The link to the PAD, or null after telling the user there is none.
 std::unique_ptr<KVLPAD> openPad()
 {
     for (int waited = 0;; waited += kPadPollMs) {
         auto link = std::make_unique<KVLPAD>(0);
-        if (link->didInitialise())
+        if (link->didInitialise()) {
+            history().linked(*link);
             return link;
+        }
         if (waited >= kPadWaitMs)
             break;
         wxMilliSleep(kPadPollMs);
@@ -268,9 +280,14 @@ int download(const Cli::Args& args)
     PADController extractor(link.get(), *codes);
     if (const int result = extractor.fillIncidentList(); result < 0) {
         wxLogError("PAD Data failed (result %d)", result);
+        history().recordDownload(link.get(), false, result, {});
         return Cli::Fail(commsError());
     }
     wxLogMessage("PAD Data: %zu incidents listed", extractor.getList().size());
+    std::vector<wxString> listed;
+    for (const IncidentItem& item : extractor.getList())
+        listed.push_back(item.getSerNumDateTimeRecordName());
+    history().recordDownload(link.get(), true, KVLPAD::SUCCESS, listed);
     // The download's copy of the image is this command's alone: it goes once archived (or not).
     struct DropImage {
         wxString path;
@@ -310,6 +327,7 @@ int clock(const Cli::Args& args)
     if (options.parser().Found("sync")) {
         const wxDateTime now = wxDateTime::Now();
         const int result = link->setTime(now);
+        history().record(link.get(), PadOperation::ClockSet, result == KVLPAD::SUCCESS, result);
         if (result != KVLPAD::SUCCESS) {
             wxLogWarning("PAD clock not set (result %d)", result);
             return Cli::Fail(commsError());
@@ -361,6 +379,7 @@ int erase(const Cli::Args& args)
     if (Cli::ErrIsTerminal())
         Cli::Err(_("Erasing now..."));
     const int result = link->erase(is2mb);
+    history().record(link.get(), PadOperation::Erase, result == KVLPAD::SUCCESS, result);
     if (result == KVLPAD::SUCCESS) {
         wxLogMessage("Erase succeeded");
         Cli::Err(_("Events successfully erased"));

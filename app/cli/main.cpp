@@ -41,6 +41,7 @@ const Group kGroups[] = {
     {"records", RecordsCommand::Run, RecordsCommand::Help},
     {"pad", PadCommand::Run, PadCommand::Help},
     {"card", CardCommand::Run, CardCommand::Help},
+    {"pads", PadsCommand::Run, PadsCommand::Help},
 };
 
 wxString overview()

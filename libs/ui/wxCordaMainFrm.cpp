@@ -28,6 +28,7 @@
 #include "KVLPAD.h"
 #include "LogTarget.h"
 #include "PADController.h"
+#include "PadHistoryRecorder.h"
 #include "StartupPauses.h"
 #include "UserFiles.h"
 #include "VeyEventConfig.h"
@@ -150,8 +151,10 @@ void wxCordaMainFrm::checkConnections()
     if (mp_padConnection)
         return;
     auto link = std::make_unique<KVLPAD>(0);
-    if (link->didInitialise())
+    if (link->didInitialise()) {
         mp_padConnection = std::move(link);
+        padHistory().linked(*mp_padConnection);
+    }
 }
 
 wxString wxCordaMainFrm::findVeyOptions() const

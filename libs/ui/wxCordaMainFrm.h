@@ -16,6 +16,7 @@
 //   wxCordaMainFrmDiagnostics.cpp  diagnostics page: test table, icon, beep and key tests
 //   wxCordaMainFrmChargeTest.cpp   diagnostics page: the capacitor charge-up test
 //   wxCordaMainFrmPADSettings.cpp  PAD maintenance: the PAD's settings
+//   wxCordaMainFrmHistory.cpp   the PAD history: its page, its rows, CSV export
 
 #include <memory>
 #include <stdexcept>
@@ -46,6 +47,8 @@ class IncidentCacheReader;
 class KVLPAD;
 class MyStaticBitmap;
 class PADController;
+class PadHistoryList;
+class PadHistoryRecorder;
 class VeyEventConfig;
 
 // Construction fails with this when there is no usable event catalogue: no
@@ -93,7 +96,8 @@ public:
         settingsPAD = 6,
         diagPAD = 7,
         PDUMain = 8,
-        downloadPDU = 9
+        downloadPDU = 9,
+        historyPAD = 10
     };
 
     // Control identifiers.
@@ -131,7 +135,12 @@ public:
         ID_Download_PDU_Button = 6032,
         ID_Settings_PDU_Button = 6033,
         ID_Archive_Log_Button = 6034,
-        ID_Export_Files_Button = 6040
+        ID_Export_Files_Button = 6040,
+        ID_PAD_History_Button = 6041,
+        ID_History_List = 6042,
+        ID_History_Entries_Button = 6043,
+        ID_History_Export_Button = 6044,
+        ID_Back_History_Button = 6045
     };
 
     // Throws CatalogueError when there is no usable event catalogue, before
@@ -232,6 +241,18 @@ public:
     FATController* getCardController() const { return mp_fc.get(); }
     const wxString& getCardDrive() const { return m_CRDriveStr; }
 
+    // The PAD history (wxCordaMainFrmHistory.cpp): the workflows record
+    // through padHistory(); the page lists one line per PAD.
+    PadHistoryRecorder& padHistory();
+    void OnPadHistoryClick(wxCommandEvent& event);
+    void fillHistoryPage();
+    void OnHistoryEntriesClick(wxCommandEvent& event);
+    void OnHistoryActivated(wxListEvent& event);
+    void OnHistoryExportClick(wxCommandEvent& event);
+    // The rows of one line of the page in their dialog.
+    void showPadEntries(long line);
+    wxListView* getHistoryList() const;
+
     // PAD maintenance: "Manage PAD Clock".
     void OnPADTimeClick(wxCommandEvent& event);
     // PAD maintenance: "Edit PAD Configuration" (wxCordaMainFrmPADSettings.cpp).
@@ -281,6 +302,7 @@ private:
     void createPDUSizer();
     void createSettingsSizer();
     void createDiagnosticSizer();
+    void createHistoryPage();
     void measurePage(wxSizer* page);
     // A picture button with its text beside it, as one row of a page.
     wxBitmapButton* addButtonRow(wxBoxSizer* page, wxWindowID id, const char* picture, bool mirrored,
@@ -327,6 +349,7 @@ private:
     std::unique_ptr<FATController> mp_fc;
     std::unique_ptr<VeyEventConfig> mp_eventlist;
     std::unique_ptr<IncidentCacheReader> mp_cacheDB;
+    std::unique_ptr<PadHistoryRecorder> mp_padHistory;
     wxProgressDialog* mp_eraseProg = nullptr;
     wxComboBox* mp_diagnosticCombo = nullptr;
     wxListView* mp_incidentList = nullptr;
@@ -368,6 +391,9 @@ private:
     wxBoxSizer* mp_diagnosticsPageSizer = nullptr;
     wxBoxSizer* mp_deviceEventListPageSizer = nullptr;
     wxBoxSizer* mp_managedEventsPageSizer = nullptr;
+    wxBoxSizer* mp_historyPageSizer = nullptr;
+    PadHistoryList* mp_historyList = nullptr;
+    wxStaticText* mp_historyProblem = nullptr;
     wxButton* mp_startTestButton = nullptr;
     wxBitmapButton* mp_eraseBtn = nullptr;
     wxBitmapButton* mp_archiveBtn = nullptr;

@@ -10,6 +10,7 @@
 #include "FSTCanvas.h"
 #include "KVLPAD.h"
 #include "PADController.h"
+#include "PadHistoryRecorder.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ void wxCordaMainFrm::linkIfPadPresent()
     auto link = std::make_unique<KVLPAD>(0);
     if (link->didInitialise()) {
         setPadConnection(std::move(link));
+        padHistory().linked(*mp_padConnection);
     } else {
         wxTheApp->ProcessPendingEvents();
         link.reset();

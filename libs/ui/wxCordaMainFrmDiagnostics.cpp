@@ -21,6 +21,7 @@
 #include "CordaMessageBox.h"
 #include "FSTCanvas.h"
 #include "KVLPAD.h"
+#include "PadHistoryRecorder.h"
 #include "dialogs/NS_Prompts.h"
 
 namespace {
@@ -198,6 +199,11 @@ void wxCordaMainFrm::OnStartClick(wxCommandEvent&)
 
     int rtn = found ? runTest(testID, newLabel) : int(KVLPAD::INVALID_TEST_ID);
     stopTestTimer();
+    if (found)
+        padHistory().record(padLinkGood() ? mp_padConnection.get() : nullptr, PadOperation::SelfTest,
+                            rtn == KVLPAD::SUCCESS || rtn == SUCCESS_NO_MSG || rtn == KVLPAD::SHOCK_KEY ||
+                                rtn == KVLPAD::ON_OF_KEY,
+                            rtn, wxString::Format("%d", testID));
 
     mp_testsCanv->ChangeImageTo(
         choosePicture(FSTCanvas::LED_AUTO_NONE_IMG, FSTCanvas::CPR_LED_NONE_IMG, FSTCanvas::LED_NONE_IMG, newLabel));

@@ -4,6 +4,7 @@
 #include <wx/log.h>
 
 #include "KVLPAD.h"
+#include "PadHistoryRecorder.h"
 #include "art/CordaArtProvider.h"
 #include "dialogs/TimeDlg.h"
 
@@ -19,5 +20,9 @@ void wxCordaMainFrm::OnPADTimeClick(wxCommandEvent&)
     TimeDlg dialog(mp_padConnection.get(), this, TimeDlg::ID_TIMEDLG, _("Manage PAD Clock"), wxDefaultPosition,
                    wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
     dialog.SetIcons(CordaArt::GetIconBundle("sample"));
+    KVLPAD* link = mp_padConnection.get();
+    dialog.setOnClockSet([this, link](int result) {
+        padHistory().record(link, PadOperation::ClockSet, result == KVLPAD::SUCCESS, result);
+    });
     dialog.ShowModal();
 }

@@ -19,6 +19,7 @@
 #include "IncidentItem.h"
 #include "KVLPAD.h"
 #include "PADController.h"
+#include "PadHistoryRecorder.h"
 #include "PadImageArchive.h"
 #include "PasswordProtectionDlg.h"
 #include "STDCordaDialog.h"
@@ -85,10 +86,15 @@ void wxCordaMainFrm::OnPADDownloadClick(wxCommandEvent& event)
     resetStatusTexts();
     if (int result = mp_pc->fillIncidentList(); result < 0) {
         wxLogError("PAD Data failed (result %d)", result);
+        padHistory().recordDownload(mp_padConnection.get(), false, result, {});
         showGenericCommsError();
         return;
     }
     wxLogMessage("PAD Data: %zu incidents listed", mp_pc->getList().size());
+    std::vector<wxString> listed;
+    for (const IncidentItem& item : mp_pc->getList())
+        listed.push_back(item.getSerNumDateTimeRecordName());
+    padHistory().recordDownload(mp_padConnection.get(), true, KVLPAD::SUCCESS, listed);
     updateIncidentList(mp_pc->getList());
     mp_eraseBtn->Enable();
     mp_archiveBtn->Enable();
@@ -243,6 +249,7 @@ void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
 
     mp_timer->Stop();
     mp_timer.reset();
+    padHistory().record(mp_padConnection.get(), PadOperation::Erase, result == KVLPAD::SUCCESS, result);
 
     if (result == KVLPAD::SUCCESS) {
         wxLogMessage("Erase succeeded in %.1f s", seconds);

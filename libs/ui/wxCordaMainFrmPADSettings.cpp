@@ -15,6 +15,7 @@
 #include "KVLPAD.h"
 #include "NS_Prompts.h"
 #include "PADSettingsDlg.h"
+#include "PadHistoryRecorder.h"
 #include "PadSettingsRecord.h"
 #include "VeyEventConfig.h"
 
@@ -114,6 +115,10 @@ void wxCordaMainFrm::OnPADConfigClick(wxCommandEvent&)
     });
 
     const int result = dialog.ShowModal();
+    // Cancel changed nothing; OK wrote the settings, unless the PAD was lost.
+    if (result == wxID_OK || dialog.linkLost())
+        padHistory().record(mp_padConnection.get(), PadOperation::Settings, !dialog.linkLost(),
+                            dialog.linkLost() ? int(KVLPAD::COMMS_FAIL) : int(KVLPAD::SUCCESS));
     if (dialog.linkLost()) {
         CordaMessageBox(NS_Prompts::comms_error(), _("Communications Error"), wxOK | wxICON_ERROR, this);
         return;

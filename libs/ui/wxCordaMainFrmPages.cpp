@@ -175,6 +175,7 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_padPageSizer = new wxBoxSizer(wxVERTICAL);
     addButtonRow(mp_padPageSizer, ID_Download_Button, "download", true, _("PAD Data"));
     addButtonRow(mp_padPageSizer, ID_Settings_PAD_Button, "settings", true, _("Change PAD Settings"));
+    addButtonRow(mp_padPageSizer, ID_PAD_History_Button, "history32", false, _("PAD History"));
     addButtonRow(mp_padPageSizer, ID_Back_PAD_Button, "Back32", false, _("Back"));
 
     // PDU page (8).
@@ -280,6 +281,8 @@ void wxCordaMainFrm::createCordaGUIControls()
     addButtonRow(mp_diagnosticsPageSizer, ID_Back_Diagnostic_Button, "Back32", false, _("Back"));
     bindDiagnosticHandlers();
 
+    createHistoryPage();
+
     mp_mainSizer->Add(mp_logoSizer, 0, wxALL, 5);
 }
 
@@ -288,7 +291,8 @@ void wxCordaMainFrm::measurePage(wxSizer* page)
     // Each page is measured alone beside the left column, so the window ends
     // up as large as the largest page and no larger.
     wxSizer* pages[] = {mp_mainPageSizer, mp_padPageSizer, mp_pduPageSizer, mp_padSettingsPageSizer,
-                        mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer};
+                        mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer,
+                        mp_historyPageSizer};
     for (wxSizer* other : pages)
         if (other != page && mp_mainSizer->GetItem(other))
             mp_mainSizer->Hide(other, false);
@@ -337,6 +341,8 @@ void wxCordaMainFrm::createDiagnosticSizer()
     measurePage(mp_diagnosticsPageSizer);
     mp_mainSizer->Add(mp_managedEventsPageSizer, 1, wxEXPAND | wxALL, 5);
     measurePage(mp_managedEventsPageSizer);
+    mp_mainSizer->Add(mp_historyPageSizer, 1, wxEXPAND | wxALL, 5);
+    measurePage(mp_historyPageSizer);
 
     mp_mainSizer->Show(mp_mainPageSizer, true, false);
     SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
@@ -356,7 +362,8 @@ void wxCordaMainFrm::switchToPane(int page)
         resetStatusTexts();
     mi_currentPage = page;
     wxSizer* pages[] = {mp_mainPageSizer, mp_padPageSizer, mp_pduPageSizer, mp_padSettingsPageSizer,
-                        mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer};
+                        mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer,
+                        mp_historyPageSizer};
     for (wxSizer* sizer : pages)
         mp_mainSizer->Hide(sizer, false);
 
@@ -371,6 +378,7 @@ void wxCordaMainFrm::switchToPane(int page)
     case diagPAD: shown = mp_diagnosticsPageSizer; graphic = mp_padGraphicBitmap; break;
     case PDUMain: shown = mp_pduPageSizer; graphic = mp_pduGraphicBitmap; break;
     case downloadPDU: shown = mp_deviceEventListPageSizer; graphic = mp_pduGraphicBitmap; break;
+    case historyPAD: shown = mp_historyPageSizer; graphic = mp_padGraphicBitmap; break;
     default: break;
     }
     if (shown)
@@ -399,6 +407,7 @@ void wxCordaMainFrm::switchToPane(wxCommandEvent& event)
     case ID_Download_Button: switchToPane(downloadPAD); break;
     case ID_PAD_Button:
     case ID_Back_PADConfig_Button: switchToPane(PADMain); break;
+    case ID_Back_History_Button: switchToPane(PADMain); break;
     case ID_Back_PAD_Button:
     case ID_Back_PDU_Button:
     case ID_Back_Event_Button: switchToPane(mainPage); break;

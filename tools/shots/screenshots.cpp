@@ -33,6 +33,7 @@
 #include "Incident.h"
 #include "IncidentCacheReader.h"
 #include "PADController.h"
+#include "HistoryShots.h"
 #include "PDUConfigDlg.h"
 #include "NewRecordDlg.h"
 #include "ExportDlg.h"
@@ -167,6 +168,8 @@ private:
         if (frame->getIncidentList()->GetItemCount() > 0)
             frame->getIncidentList()->Select(0);
         capture(frame, "page2-pad-incidents-demo");
+        if (!Shots::history(frame, m_out))
+            m_failed = true;
         frame->switchToPane(wxCordaMainFrm::openManagedEvents);
         if (frame->getOpenSavedList()->GetItemCount() > 0)
             frame->getOpenSavedList()->Select(0);

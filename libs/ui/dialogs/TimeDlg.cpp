@@ -160,6 +160,8 @@ void TimeDlg::synchronizeBtnClick(wxCommandEvent&)
             wxLogWarning("PAD clock not set (result %d)", result);
         else
             wxLogMessage("PAD clock set to %s (UTC)", now.Format("%Y-%m-%d %H:%M:%S", wxDateTime::UTC));
+        if (m_onClockSet)
+            m_onClockSet(result);
     }
     if (!connectionError)
         m_timer.Start(period);

@@ -62,6 +62,9 @@ public:
     static wxString FormatDate(const wxDateTime& t);
     static wxString FormatTime(const wxDateTime& t);
 
+    // Called after each Synchronize with the PAD's result.
+    void setOnClockSet(std::function<void(int result)> handler) { m_onClockSet = std::move(handler); }
+
     bool isClockRunning() const { return m_timer.IsRunning(); }
     bool hasConnectionError() const { return connectionError; }
 
@@ -89,4 +92,5 @@ private:
     bool mb_inTick = false;
     KVLPAD* padConnection = nullptr;
     LocalClock m_localClock;
+    std::function<void(int)> m_onClockSet;
 };
