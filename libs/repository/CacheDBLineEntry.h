@@ -39,9 +39,20 @@ public:
     const wxString& getDate() const { return details().m_date; }
     const wxString& getBatSerNo() const { return details().m_batSerNo; }
 
+    // The fields after the record name, in file order.
+    enum Field { RecType, Surname, Forename, DOB, ID, Date, BatSerNo };
+    // The field's text, decoding only that field of a line read from the
+    // file (the others stay undecoded): for going through many lines once.
+    wxString peek(Field field) const;
+    // At least the number of characters the field holds, without decoding it.
+    size_t lengthBound(Field field) const;
+
     // The eight fields in file order, each in double quotes, TAB-separated,
     // ending with a line feed.
     wxString getLineString() const;
+    // The same line appended in UTF-8; a line read from a UTF-8 file and not
+    // decoded since is copied as it was read.
+    void appendLineUtf8(std::string& out) const;
     // True when a field holds a character the file cannot carry: TAB, double
     // quote, carriage return or line feed.
     bool hasUnstorableText() const;
@@ -58,6 +69,7 @@ private:
         wxString m_batSerNo;
     };
     const Details& details() const;
+    static const wxString& fieldOf(const Details& details, Field field);
 
     wxString m_rec_name;
     // Decoded on first use for a line read from the file.
