@@ -24,6 +24,7 @@
 #include "GuiServices.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
+#include "RecordJournal.h"
 #include "InstallLayout.h"
 #include "KVLPAD.h"
 #include "LogTarget.h"
@@ -197,8 +198,10 @@ bool wxCordaMainFrm::buildEventList()
         mp_cacheDB = std::make_unique<IncidentCacheReader>();
         // A change that a program killed part-way left in the journal is
         // finished or undone now (or at the next change, while another
-        // window holds the records).
-        CacheTransaction recovery(*mp_cacheDB, 1000);
+        // window holds the records). Without a journal there is nothing to
+        // finish, and reading the cache again would only double the load.
+        if (RecordJournal::exists(mp_cacheDB->folder()))
+            CacheTransaction recovery(*mp_cacheDB, 1000);
         return true;
     }
     mp_padConnection.reset();
