@@ -46,6 +46,7 @@ class IncidentCacheReader;
 class KVLPAD;
 class MyStaticBitmap;
 class PADController;
+class SavedRecordsList;
 class VeyEventConfig;
 
 // Construction fails with this when there is no usable event catalogue: no
@@ -210,7 +211,7 @@ public:
     // "Export Files": the selected records as EDF+, WFDB or CSV files (ExportFlow).
     void OnExportFilesClick(wxCommandEvent& event);
     void OnImportClick(wxCommandEvent& event);
-    wxListView* getOpenSavedList() const { return mp_openSavedList; }
+    wxListView* getOpenSavedList() const;
 
     // Application settings.
     void OnPassClick(wxCommandEvent& event);
@@ -373,7 +374,7 @@ private:
     wxButton* mp_startTestButton = nullptr;
     wxBitmapButton* mp_eraseBtn = nullptr;
     wxBitmapButton* mp_archiveBtn = nullptr;
-    wxListView* mp_openSavedList = nullptr;
+    SavedRecordsList* mp_openSavedList = nullptr;
     MyStaticBitmap* mp_logoBitmap = nullptr;
     MyStaticBitmap* mp_graphicBitmap = nullptr;
     MyStaticBitmap* mp_padGraphicBitmap = nullptr;
