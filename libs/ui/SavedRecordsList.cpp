@@ -137,8 +137,10 @@ void SavedRecordsList::update()
     if (focused >= 0 && size_t(focused) < m_shown.size())
         SetItemState(focused, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
 
-    // Rows past the end of a shorter list are cleared by the list itself.
-    const size_t last = std::max(oldEnd, newEnd);
+    // A row shows another record from the first change on: up to the end of
+    // the changes when the count stays, else up to the end of the longer list
+    // (the rows after the changes moved).
+    const size_t last = shown.size() == m_shown.size() ? newEnd : std::max(shown.size(), m_shown.size());
     m_updatedFirst = long(before);
     m_updatedLast = long(last) - 1;
     if (newEnd > before)
