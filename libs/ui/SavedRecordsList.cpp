@@ -108,15 +108,17 @@ void SavedRecordsList::update()
         return;
     }
 
-    // Where the selected and focused records are now.
+    // Where the selected and focused records are now. The changed rows are
+    // looked up only for a selected or focused row among them.
     std::unordered_map<uint64_t, long> moved;
-    for (size_t row = before; row < newEnd; ++row)
-        moved.emplace(shown[row], long(row));
     auto whereNow = [&](long row) -> long {
         if (row < 0 || size_t(row) < before)
             return row;
         if (size_t(row) >= oldEnd)
             return long(row - oldEnd + newEnd);
+        if (moved.empty())
+            for (size_t i = before; i < newEnd; ++i)
+                moved.emplace(shown[i], long(i));
         const auto found = moved.find(m_shown[size_t(row)]);
         return found == moved.end() ? -1 : found->second;
     };

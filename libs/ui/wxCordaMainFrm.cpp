@@ -73,6 +73,10 @@ wxCordaMainFrm::wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWi
     GuiServices::installOnce();
     init();
     removeInterruptedWrites();
+    // "Repository" holds three or four files a record: with many records its
+    // listing alone takes a tenth of a second, so it is looked through once
+    // the window is up. A temporary a live writer holds stays regardless.
+    CallAfter([] { AtomicFile::RemoveLeftovers("Repository"); });
     checkConnections();
     // Without a catalogue there is no program: find out before any window exists.
     if (!checkVeyOptions() || !buildEventList()) {
@@ -240,7 +244,7 @@ void wxCordaMainFrm::showSplashScreen()
 
 void wxCordaMainFrm::removeInterruptedWrites()
 {
-    for (const char* folder : {".", "PAD BIN", "Repository"})
+    for (const char* folder : {".", "PAD BIN"})
         AtomicFile::RemoveLeftovers(folder);
     // The filtered ECG of incidents a run that crashed or was killed had open;
     // those another running instance holds stay.

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
@@ -141,6 +142,7 @@ TEST(StartupSafety, TemporariesOfInterruptedWritesAreRemoved)
     for (const auto& f : files)
         ASSERT_TRUE(dir.write(f.path, "x")) << f.path;
     auto* frame = new Frame(nullptr, "en");
+    wxTheApp->ProcessPendingEvents(); // the repository's are removed once the window is up
     delete frame;
     for (const auto& f : files)
         EXPECT_EQ(wxFileName::FileExists(dir.file(f.path)), !f.removed) << f.path;
