@@ -143,7 +143,8 @@ StartUp startCordaZor(const std::string& dir)
 std::map<std::string, double> measurePage(const char* self, const std::string& dir)
 {
     std::map<std::string, double> figures;
-    const std::string command = "'" + std::string(self) + "' --page '" + dir + "'";
+    // A window that never paints (a display gone away) fails the run rather than hanging it.
+    const std::string command = "timeout 300 '" + std::string(self) + "' --page '" + dir + "'";
     FILE* out = popen(command.c_str(), "r");
     if (!out)
         return figures;
