@@ -183,7 +183,10 @@ wxString SavedRecordsList::OnGetItemText(long item, long column) const
         return wxString();
     const wxString text = rowText(mp_cache->getDBLines()[size_t(item)], column);
     // A text the column cannot show whole widens it once drawing is over.
-    if (column < Columns) {
+    // Only the rows on screen are measured: a search through the list's
+    // texts (typing a record's name) asks for every row.
+    const long top = GetTopItem();
+    if (column < Columns && item >= top && item <= top + GetCountPerPage()) {
         const int width = ListColumns::cellWidth(*this, text);
         if (width > GetColumnWidth(int(column))) {
             m_wanted.resize(Columns, 0);

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
@@ -73,10 +75,6 @@ wxCordaMainFrm::wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWi
     GuiServices::installOnce();
     init();
     removeInterruptedWrites();
-    // "Repository" holds three or four files a record: with many records its
-    // listing alone takes a tenth of a second, so it is looked through once
-    // the window is up. A temporary a live writer holds stays regardless.
-    CallAfter([] { AtomicFile::RemoveLeftovers("Repository"); });
     checkConnections();
     // Without a catalogue there is no program: find out before any window exists.
     if (!checkVeyOptions() || !buildEventList()) {
@@ -101,6 +99,7 @@ wxCordaMainFrm::wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWi
     createPDUSizer();
     createSettingsSizer();
     createDiagnosticSizer();
+    removeRepositoryLeftoversWhenDrawn();
     startDeviceWatch();
     // A record cache that exists but cannot be read has been left as it is and
     // stays read-only: say so once, over the window, when it is on screen.
@@ -249,6 +248,21 @@ void wxCordaMainFrm::removeInterruptedWrites()
     // The filtered ECG of incidents a run that crashed or was killed had open;
     // those another running instance holds stay.
     EcgCacheFile::RemoveLeftovers(".");
+}
+
+void wxCordaMainFrm::removeRepositoryLeftoversWhenDrawn()
+{
+    // "Repository" holds three or four files a record: with many records its
+    // listing alone takes a tenth of a second, so it is looked through once
+    // the window has been drawn. A temporary a live writer holds stays.
+    auto done = std::make_shared<bool>(false);
+    mp_mainPanel->Bind(wxEVT_PAINT, [this, done](wxPaintEvent& event) {
+        event.Skip();
+        if (*done)
+            return;
+        *done = true;
+        CallAfter([] { AtomicFile::RemoveLeftovers("Repository"); });
+    });
 }
 
 void wxCordaMainFrm::warnIfWorkDirReadOnly()

@@ -156,6 +156,8 @@ public:
     // finish, in the folders where the user's data is written, and the ECG
     // cache files of runs that ended without removing them.
     static void removeInterruptedWrites();
+    // The same in "Repository", once the window has been drawn.
+    void removeRepositoryLeftoversWhenDrawn();
     // Tells the user, once, when nothing can be saved in the working directory.
     void warnIfWorkDirReadOnly();
 
