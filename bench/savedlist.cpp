@@ -3,7 +3,8 @@
 // "shown", without the two pauses) with its peak resident memory, and, in a
 // window of this program's own, the saved records page from the click on
 // "Manage Saved Events" to the list's first paint, the first scroll to the
-// end of the list, and the cache's load as the window makes it.
+// end of the list, the list brought up to date when nothing changed and after
+// a delete, and the cache's load as the window makes it.
 //
 // The working folder is made fast: "cache.index" and "cache.db" are written
 // as lines, and "Repository" holds each record's three files empty, as
@@ -213,6 +214,11 @@ private:
 
     void measure()
     {
+        // The window drawn and what it does once drawn (the repository's
+        // leftovers looked for) done, as before a user's first click.
+        m_frame->Update();
+        for (int i = 0; i < 20; ++i)
+            wxTheApp->Yield(true);
         wxListView* list = m_frame->getOpenSavedList();
         wxStopWatch watch;
         wxCommandEvent click(wxEVT_BUTTON, wxCordaMainFrm::ID_Open_ManagedEvents_Button);
@@ -231,6 +237,23 @@ private:
         while (std::getline(status, line))
             if (line.rfind("VmHWM:", 0) == 0)
                 printf("window_peak_kib %ld\n", std::atol(line.c_str() + 6));
+
+        // The list brought up to date as after a trace view closed with
+        // nothing saved, and after a record in the middle was deleted (in
+        // memory only: the cache is read again from its files after).
+        IncidentCacheReader& cache = *m_frame->getCacheDB();
+        watch.Start();
+        m_frame->fillOpenSavedList();
+        printf("update_unchanged_ms %.2f\n", watch.TimeInMicro().ToDouble() / 1000);
+        if (!cache.getDBLines().empty()) {
+            cache.deleteEntry(cache.getDBLines()[cache.getDBLines().size() / 2].getName());
+            watch.Start();
+            m_frame->fillOpenSavedList();
+            waitForRowsPainted(list);
+            printf("update_delete_ms %.2f\n", watch.TimeInMicro().ToDouble() / 1000);
+            cache.reload();
+            m_frame->fillOpenSavedList();
+        }
         fflush(stdout);
         m_frame->Destroy();
         ExitMainLoop();
@@ -288,6 +311,8 @@ int main(int argc, char** argv)
                 {"window_ms", "main window made and shown (ms)"},
                 {"page_ms", "saved records page to first paint (ms)"},
                 {"scroll_end_ms", "scroll to the last row, painted (ms)"},
+                {"update_unchanged_ms", "list updated, nothing changed (ms)"},
+                {"update_delete_ms", "list updated after a delete, painted (ms)"},
                 {"rows", "rows in the list"}};
             for (const auto& [key, label] : shown) {
                 const auto found = page.find(key);
