@@ -18,10 +18,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -101,8 +104,27 @@ std::string makeWorkDir(int records)
 // corda-zor from process start to its window shown, and its peak memory.
 struct StartUp {
     double ms = -1;
+    double cpuMs = -1; // the processor time it took, which other programs on the machine disturb less
     long peakKiB = -1;
 };
+
+// The processor time a live process has used so far (user and system).
+double cpuMsOf(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    // After the command's closing parenthesis: state (field 3) ... utime (14), stime (15).
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            ticks += std::atof(field.c_str());
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
 
 StartUp startCordaZor(const std::string& dir)
 {
@@ -129,6 +151,7 @@ StartUp startCordaZor(const std::string& dir)
     char buf[16];
     const ssize_t got = read(fds[0], buf, sizeof buf);
     const auto shown = std::chrono::steady_clock::now();
+    const double cpuMs = cpuMsOf(pid);
     close(fds[0]);
     int status = 0;
     struct rusage usage {};
@@ -136,6 +159,7 @@ StartUp startCordaZor(const std::string& dir)
     if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return result;
     result.ms = std::chrono::duration<double, std::milli>(shown - start).count();
+    result.cpuMs = cpuMs;
     result.peakKiB = usage.ru_maxrss;
     return result;
 }
@@ -183,11 +207,17 @@ public:
             cache.reset();
         }
         wxStopWatch watch;
+        timespec cpuStart{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
         const wxString prefix = wxCordaMainFrmApp::localePrefix(m_locale, wxCordaMainFrmApp::setUpLanguage(m_locale));
         m_frame = wxCordaMainFrmApp::createMainWindow(prefix);
         if (!m_frame)
             return false;
         printf("window_ms %ld\n", watch.Time());
+        timespec cpuEnd{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+        printf("window_cpu_ms %.1f\n",
+               (cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 + (cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6);
         CallAfter([this] { measure(); });
         return true;
     }
@@ -304,11 +334,13 @@ int main(int argc, char** argv)
                 return 1;
             }
             figures[d]["start-up to window shown (ms)"].push_back(start.ms);
+            figures[d]["start-up to window shown, processor (ms)"].push_back(start.cpuMs);
             figures[d]["peak memory of corda-zor (MiB)"].push_back(start.peakKiB / 1024.0);
             const auto page = measurePage(argv[0], dirs[d]);
             const std::pair<const char*, const char*> shown[] = {
                 {"cache_load_ms", "cache load in the window's process (ms)"},
                 {"window_ms", "main window made and shown (ms)"},
+                {"window_cpu_ms", "main window made and shown, processor (ms)"},
                 {"page_ms", "saved records page to first paint (ms)"},
                 {"scroll_end_ms", "scroll to the last row, painted (ms)"},
                 {"update_unchanged_ms", "list updated, nothing changed (ms)"},

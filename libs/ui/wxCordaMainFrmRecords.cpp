@@ -3,7 +3,6 @@
 // Export and Import are in wxCordaMainFrmArchive.cpp.
 #include "wxCordaMainFrm.h"
 
-#include <algorithm>
 #include <vector>
 
 #include <wx/listctrl.h>
@@ -14,7 +13,6 @@
 #include "CordaMessageBox.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
-#include "ListColumns.h"
 #include "PasswordProtectionDlg.h"
 #include "RecordCacheAccess.h"
 #include "RecordStore.h"
