@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/wfstream.h>
@@ -143,17 +143,22 @@ int AtomicFile::RemoveLeftovers(const wxString& folder)
 {
     if (!wxDirExists(folder))
         return 0;
+    // The names are read as they are, without a look at each entry: a
+    // repository of many records holds hundreds of thousands of files, and
+    // only hidden names can be temporaries.
     wxArrayString names;
     {
-        wxLogNull quiet;
-        wxDir dir(folder);
-        if (!dir.IsOpened())
+        DIR* dir = ::opendir(folder.fn_str());
+        if (!dir)
             return 0;
-        wxString name;
-        for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
-             more = dir.GetNext(&name))
+        while (const struct dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] != '.')
+                continue;
+            const wxString name(entry->d_name, wxConvFile);
             if (IsTemporaryName(name))
                 names.Add(name);
+        }
+        ::closedir(dir);
     }
     int removed = 0;
     for (const wxString& name : names) {

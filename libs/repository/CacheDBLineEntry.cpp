@@ -84,6 +84,50 @@ const CacheDBLineEntry::Details& CacheDBLineEntry::details() const
     return *m_details;
 }
 
+wxString CacheDBLineEntry::peek(Field field) const
+{
+    if (m_details)
+        return fieldOf(*m_details, field);
+    const uint32_t start = field == Type ? 0 : m_storedEnds[field - 1];
+    return StoredText::Decode(m_stored.data() + start, m_storedEnds[field] - start, m_latin1);
+}
+
+size_t CacheDBLineEntry::lengthBound(Field field) const
+{
+    if (m_details)
+        return fieldOf(*m_details, field).length();
+    // A character takes at least one byte in either encoding.
+    return m_storedEnds[field] - (field == Type ? 0 : m_storedEnds[field - 1]);
+}
+
+const wxString& CacheDBLineEntry::fieldOf(const Details& details, Field field)
+{
+    const wxString* const fields[] = {&details.m_rec_type, &details.m_surname, &details.m_forename, &details.m_dob,
+                                      &details.m_id,       &details.m_date,    &details.m_batSerNo};
+    return *fields[field];
+}
+
+void CacheDBLineEntry::appendLineUtf8(std::string& out) const
+{
+    if (m_details || m_latin1) {
+        // The conversion's bytes belong to the string: it must outlive them.
+        const wxString line = getLineString();
+        const wxScopedCharBuffer utf8 = line.utf8_str();
+        out.append(utf8.data(), utf8.length());
+        return;
+    }
+    const wxScopedCharBuffer name = m_rec_name.utf8_str();
+    out += '"';
+    out.append(name.data(), name.length());
+    uint32_t start = 0;
+    for (uint32_t end : m_storedEnds) {
+        out += "\"\t\"";
+        out.append(m_stored, start, end - start);
+        start = end;
+    }
+    out += "\"\n";
+}
+
 wxString CacheDBLineEntry::getLineString() const
 {
     const Details& d = details();

@@ -40,15 +40,23 @@ public:
     const wxString& getBatSerNo() const { return details().m_batSerNo; }
 
     // The fields after the record name by their place in the file (Type is
-    // the second field, Serial the eighth), as UTF-8 bytes. A line read from
-    // the file and not yet decoded gives its stored bytes without decoding
-    // it: for writing many lines out quickly.
+    // the second field, Serial the eighth).
     enum Field { Type, Surname, Forename, DateOfBirth, Id, Date, Serial };
+    // As UTF-8 bytes. A line read from the file and not yet decoded gives its
+    // stored bytes without decoding it: for writing many lines out quickly.
     std::string fieldUtf8(Field field) const;
+    // The field's text, decoding only that field of a line read from the
+    // file (the others stay undecoded): for going through many lines once.
+    wxString peek(Field field) const;
+    // At least the number of characters the field holds, without decoding it.
+    size_t lengthBound(Field field) const;
 
     // The eight fields in file order, each in double quotes, TAB-separated,
     // ending with a line feed.
     wxString getLineString() const;
+    // The same line appended in UTF-8; a line read from a UTF-8 file and not
+    // decoded since is copied as it was read.
+    void appendLineUtf8(std::string& out) const;
     // True when a field holds a character the file cannot carry: TAB, double
     // quote, carriage return or line feed.
     bool hasUnstorableText() const;
@@ -65,6 +73,7 @@ private:
         wxString m_batSerNo;
     };
     const Details& details() const;
+    static const wxString& fieldOf(const Details& details, Field field);
 
     wxString m_rec_name;
     // Decoded on first use for a line read from the file.

@@ -202,23 +202,46 @@ bool IncidentCacheReader::reload()
 
 void IncidentCacheReader::reconcile()
 {
-    for (const CacheDBLineEntry& line : cacheDBLines) {
-        const wxString& type = line.getRecType();
-        const wxString name = typeNameOf(type);
+    // The highest number each type's records carry, in the order the types
+    // first appear. Only the type of each line is decoded (the other fields
+    // are decoded when first shown), and each type name is judged once.
+    struct Highest {
+        wxString name;
+        int number;
+        size_t line;
+    };
+    std::vector<Highest> highest;
+    for (size_t i = 0; i < cacheDBLines.size(); ++i) {
+        const wxString type = cacheDBLines[i].peek(CacheDBLineEntry::Type);
         const int number = typeNumberOf(type);
-        if (name.empty() || number < 0 || !isStorableTypeName(name))
+        if (number < 0 || type.length() == TypeNumberDigits)
             continue;
+        const size_t nameLength = type.length() - TypeNumberDigits;
+        auto found = std::find_if(highest.begin(), highest.end(), [&](const Highest& h) {
+            return h.name.length() == nameLength && type.compare(0, nameLength, h.name) == 0;
+        });
+        if (found == highest.end())
+            highest.push_back(Highest{type.Left(nameLength), number, i});
+        else if (found->number < number) {
+            found->number = number;
+            found->line = i;
+        }
+    }
+    for (const Highest& h : highest) {
+        if (!isStorableTypeName(h.name))
+            continue;
+        const CacheDBLineEntry& line = cacheDBLines[h.line];
         auto entry = std::find_if(cacheIndexLines.begin(), cacheIndexLines.end(),
-                                  [&](const RecordTypeEntry& e) { return e.getName() == name; });
+                                  [&](const RecordTypeEntry& e) { return e.getName() == h.name; });
         if (entry == cacheIndexLines.end()) {
-            wxLogWarning("Record type %s of record %s was missing from %s; registered again", name,
+            wxLogWarning("Record type %s of record %s was missing from %s; registered again", h.name,
                          line.getName(), IndexFileName);
-            cacheIndexLines.emplace_back(name, number);
+            cacheIndexLines.emplace_back(h.name, h.number);
             indexUpdateRequired = true;
-        } else if (entry->getIdx() < number) {
-            wxLogWarning("The counter of record type %s (%d) was below its record %s; raised", name,
-                         entry->getIdx(), type);
-            entry->getIdx() = number;
+        } else if (entry->getIdx() < h.number) {
+            wxLogWarning("The counter of record type %s (%d) was below its record %s; raised", h.name,
+                         entry->getIdx(), line.peek(CacheDBLineEntry::Type));
+            entry->getIdx() = h.number;
             indexUpdateRequired = true;
         }
     }
@@ -381,7 +404,8 @@ bool IncidentCacheReader::isTypeFull(const wxString& type) const
 
 bool IncidentCacheReader::isStorableTypeName(const wxString& name)
 {
-    return !name.empty() && name.find_first_of(" \t\"\r\n") == wxString::npos;
+    static const wxString unstorable(L" \t\"\r\n");
+    return !name.empty() && name.find_first_of(unstorable) == wxString::npos;
 }
 
 bool IncidentCacheReader::addNewRecordTypeName(const wxString& name)
@@ -455,7 +479,9 @@ wxString IncidentCacheReader::restoreRecord(const CacheDBLineEntry& line)
         entry = cacheIndexLines.end() - 1;
     }
     const bool taken = std::any_of(cacheDBLines.begin(), cacheDBLines.end(),
-                                   [&](const CacheDBLineEntry& other) { return other.getRecType() == type; });
+                                   [&](const CacheDBLineEntry& other) {
+                                       return other.peek(CacheDBLineEntry::Type) == type;
+                                   });
     if (number > 0 && !taken) {
         if (entry->getIdx() < number) {
             entry->getIdx() = number;
@@ -484,7 +510,7 @@ bool IncidentCacheReader::deleteEntry(const wxString& recordName)
     cacheDBLines.erase(cacheDBLines.begin() + index);
     cacheDBUpdateRequired = true;
     for (const CacheDBLineEntry& line : cacheDBLines) {
-        if (typeNameOf(line.getRecType()) == name)
+        if (typeNameOf(line.peek(CacheDBLineEntry::Type)) == name)
             return true;
     }
     for (size_t i = 0; i < cacheIndexLines.size(); ++i) {
@@ -531,10 +557,10 @@ int IncidentCacheReader::flushToFiles()
         }
     }
     if (cacheDBUpdateRequired) {
-        wxString text;
+        std::string text;
         for (const CacheDBLineEntry& line : cacheDBLines)
-            text += line.getLineString();
-        if (writeFile(path(DBFileName), text)) {
+            line.appendLineUtf8(text);
+        if (AtomicFile::WriteWhole(path(DBFileName), text.data(), text.size())) {
             cacheDBUpdateRequired = false;
         } else {
             wxLogError("Could not write %s", path(DBFileName));

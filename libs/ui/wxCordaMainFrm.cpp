@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
@@ -29,6 +31,7 @@
 #include "LogTarget.h"
 #include "PADController.h"
 #include "PadHistoryRecorder.h"
+#include "RecordJournal.h"
 #include "StartupPauses.h"
 #include "UserFiles.h"
 #include "VeyEventConfig.h"
@@ -97,6 +100,7 @@ wxCordaMainFrm::wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWi
     createPDUSizer();
     createSettingsSizer();
     createDiagnosticSizer();
+    removeRepositoryLeftoversWhenDrawn();
     startDeviceWatch();
     // A record cache that exists but cannot be read has been left as it is and
     // stays read-only: say so once, over the window, when it is on screen.
@@ -200,8 +204,10 @@ bool wxCordaMainFrm::buildEventList()
         mp_cacheDB = std::make_unique<IncidentCacheReader>();
         // A change that a program killed part-way left in the journal is
         // finished or undone now (or at the next change, while another
-        // window holds the records).
-        CacheTransaction recovery(*mp_cacheDB, 1000);
+        // window holds the records). Without a journal there is nothing to
+        // finish, and reading the cache again would only double the load.
+        if (RecordJournal::exists(mp_cacheDB->folder()))
+            CacheTransaction recovery(*mp_cacheDB, 1000);
         return true;
     }
     mp_padConnection.reset();
@@ -240,11 +246,26 @@ void wxCordaMainFrm::showSplashScreen()
 
 void wxCordaMainFrm::removeInterruptedWrites()
 {
-    for (const char* folder : {".", "PAD BIN", "Repository"})
+    for (const char* folder : {".", "PAD BIN"})
         AtomicFile::RemoveLeftovers(folder);
     // The filtered ECG of incidents a run that crashed or was killed had open;
     // those another running instance holds stay.
     EcgCacheFile::RemoveLeftovers(".");
+}
+
+void wxCordaMainFrm::removeRepositoryLeftoversWhenDrawn()
+{
+    // "Repository" holds three or four files a record: with many records its
+    // listing alone takes a tenth of a second, so it is looked through once
+    // the window has been drawn. A temporary a live writer holds stays.
+    auto done = std::make_shared<bool>(false);
+    mp_mainPanel->Bind(wxEVT_PAINT, [this, done](wxPaintEvent& event) {
+        event.Skip();
+        if (*done)
+            return;
+        *done = true;
+        CallAfter([] { AtomicFile::RemoveLeftovers("Repository"); });
+    });
 }
 
 void wxCordaMainFrm::warnIfWorkDirReadOnly()

@@ -49,6 +49,7 @@ class MyStaticBitmap;
 class PADController;
 class PadHistoryList;
 class PadHistoryRecorder;
+class SavedRecordsList;
 class VeyEventConfig;
 
 // Construction fails with this when there is no usable event catalogue: no
@@ -164,6 +165,8 @@ public:
     // finish, in the folders where the user's data is written, and the ECG
     // cache files of runs that ended without removing them.
     static void removeInterruptedWrites();
+    // The same in "Repository", once the window has been drawn.
+    void removeRepositoryLeftoversWhenDrawn();
     // Tells the user, once, when nothing can be saved in the working directory.
     void warnIfWorkDirReadOnly();
 
@@ -219,7 +222,7 @@ public:
     // "Export Files": the selected records as EDF+, WFDB or CSV files (ExportFlow).
     void OnExportFilesClick(wxCommandEvent& event);
     void OnImportClick(wxCommandEvent& event);
-    wxListView* getOpenSavedList() const { return mp_openSavedList; }
+    wxListView* getOpenSavedList() const;
 
     // Application settings.
     void OnPassClick(wxCommandEvent& event);
@@ -397,7 +400,7 @@ private:
     wxButton* mp_startTestButton = nullptr;
     wxBitmapButton* mp_eraseBtn = nullptr;
     wxBitmapButton* mp_archiveBtn = nullptr;
-    wxListView* mp_openSavedList = nullptr;
+    SavedRecordsList* mp_openSavedList = nullptr;
     MyStaticBitmap* mp_logoBitmap = nullptr;
     MyStaticBitmap* mp_graphicBitmap = nullptr;
     MyStaticBitmap* mp_padGraphicBitmap = nullptr;

@@ -13,6 +13,7 @@
 #include "ExportFlow.h"
 #include "IncidentCacheReader.h"
 #include "IncidentImporterExporter.h"
+#include "SavedRecordsList.h"
 
 void wxCordaMainFrm::OnExportClick(wxCommandEvent&)
 {

@@ -21,6 +21,7 @@
 #include "ShownTime.h"
 #include "ListColumns.h"
 #include "MyStaticBitmap.h"
+#include "SavedRecordsList.h"
 
 namespace {
 
@@ -221,8 +222,7 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_managedEventsPageSizer = new wxBoxSizer(wxVERTICAL);
     mp_managedEventsPageSizer->Add(
         new wxStaticText(mp_mainPanel, wxID_ANY, _("Please select an event to open")), 0, wxALL, 5);
-    mp_openSavedList = new wxListView(mp_mainPanel, ID_Open_Incident_List, wxDefaultPosition,
-                                      wxSize(386, 100), wxLC_REPORT | wxBORDER_SUNKEN);
+    mp_openSavedList = new SavedRecordsList(mp_mainPanel, ID_Open_Incident_List, wxDefaultPosition, wxSize(386, 100));
     ListColumns::append(*mp_openSavedList, _("Record Name"), 85, samples.recordNames);
     // Patient details are the user's own text: the columns leave room for
     // details of a usual length; longer ones widen their column and the list

@@ -3,7 +3,6 @@
 // Export and Import are in wxCordaMainFrmArchive.cpp.
 #include "wxCordaMainFrm.h"
 
-#include <algorithm>
 #include <vector>
 
 #include <wx/listctrl.h>
@@ -14,11 +13,10 @@
 #include "CordaMessageBox.h"
 #include "Incident.h"
 #include "IncidentCacheReader.h"
-#include "ListColumns.h"
 #include "PasswordProtectionDlg.h"
 #include "RecordCacheAccess.h"
 #include "RecordStore.h"
-#include "ShownTime.h"
+#include "SavedRecordsList.h"
 #include "TraceDlg.h"
 
 namespace {
@@ -33,39 +31,19 @@ std::vector<long> selectedRows(const wxListView* list)
 
 } // namespace
 
+wxListView* wxCordaMainFrm::getOpenSavedList() const
+{
+    return mp_openSavedList;
+}
+
 void wxCordaMainFrm::fillOpenSavedList()
 {
+    // The list draws its rows from the cache and redraws only those that
+    // changed since it last looked.
     if (!mp_openSavedList)
         return;
-    mp_openSavedList->Freeze();
-    mp_openSavedList->DeleteAllItems();
-    if (mp_cacheDB) {
-        // A column too narrow for what the user entered grows (the list then
-        // scrolls sideways), so no text is cut short.
-        const int columns = mp_openSavedList->GetColumnCount();
-        std::vector<int> widths(size_t(columns), 0);
-        const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const CacheDBLineEntry& line = lines[i];
-            // The stored date text was written in the saving machine's zone
-            // and locale: the start the record's name gives is shown instead.
-            const wxDateTime start = ShownTime::RecordStart(line.getName());
-            const wxString texts[] = {line.getRecType(), line.getID(),
-                                      start.IsValid() ? ShownTime::DateTimeZone(start) : line.getDate(),
-                                      line.getForename() + " " + line.getSurname()};
-            const long row = mp_openSavedList->InsertItem(long(i), texts[0]);
-            for (int column = 0; column < columns && column < 4; ++column) {
-                if (column > 0)
-                    mp_openSavedList->SetItem(row, column, texts[column]);
-                widths[size_t(column)] =
-                    std::max(widths[size_t(column)], ListColumns::cellWidth(*mp_openSavedList, texts[column]));
-            }
-        }
-        for (int column = 0; column < columns; ++column)
-            if (widths[size_t(column)] > mp_openSavedList->GetColumnWidth(column))
-                mp_openSavedList->SetColumnWidth(column, widths[size_t(column)]);
-    }
-    mp_openSavedList->Thaw();
+    mp_openSavedList->setCache(mp_cacheDB.get());
+    mp_openSavedList->update();
 }
 
 void wxCordaMainFrm::OnViewSavedRecordClick(wxCommandEvent&)

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 std::vector<PadSummary> samplePads()
@@ -36,7 +38,8 @@ std::vector<PadSummary> samplePads()
 // Runs Python on the text and returns what it printed.
 std::string python(const std::string& script, const wxString& input)
 {
-    const std::string in = "history_format_input.txt";
+    // One file per process: CTest runs the cases side by side in this folder.
+    const std::string in = "history_format_input_" + std::to_string(getpid()) + ".txt";
     {
         std::ofstream out(in, std::ios::binary);
         const wxScopedCharBuffer utf8 = input.utf8_str();

@@ -161,16 +161,20 @@ TEST_P(ListColumns, SavedRecordsListShowsEveryTextWhole)
     wxListView* saved = list(Frame::ID_Open_Incident_List);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->GetColumnCount(), 4);
-    // Records of the default type, with the event date as the list shows it:
-    // the date, the time of day and the zone's name.
-    for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
-        const wxDateTime when(28, wxDateTime::Month(month), 2024, 22, 58, 58);
-        long row = saved->InsertItem(month, IncidentCacheReader::defaultTypeName() + wxString::Format("%04d", 10 + month));
-        saved->SetItem(row, 1, "12345");
-        saved->SetItem(row, 2, ShownTime::DateTimeZone(when));
-        saved->SetItem(row, 3, "Anna Muster");
+    // Records of the default type on the 28th of every month, late in the
+    // evening: the list shows each date, time of day and zone's name.
+    IncidentCacheReader& cache = *frame->getCacheDB();
+    const wxString type = IncidentCacheReader::defaultTypeName();
+    for (int month = 1; month <= 12; ++month) {
+        const wxString name = wxString::Format("PAD12345678%02d%02d24%02d5858", 28, month, 21);
+        ASSERT_EQ(cache.addRecord(CacheDBLineEntry(name, cache.getNextTypeNumber(type), "", "Muster", "Anna", "",
+                                                   "12345", "")),
+                  IncidentCacheReader::ADD_OK);
     }
+    frame->fillOpenSavedList();
     frame->switchToPane(Frame::openManagedEvents);
+    ASSERT_EQ(saved->GetItemCount(), 12);
+    EXPECT_EQ(saved->GetItemText(0, 2), ShownTime::DateTimeZone(ShownTime::RecordStart("PAD12345678280124215858")));
     expectNothingCut(*saved, 0, GetParam().name);
 }
 

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include "MessageBoxTesting.h"
@@ -141,6 +143,12 @@ TEST(StartupSafety, TemporariesOfInterruptedWritesAreRemoved)
     for (const auto& f : files)
         ASSERT_TRUE(dir.write(f.path, "x")) << f.path;
     auto* frame = new Frame(nullptr, "en");
+    // Those in "Repository" go once the window has been drawn.
+    frame->Show();
+    for (int i = 0; i < 500 && wxFileName::FileExists(dir.file("Repository/.PAD1234.dat.k3J9mQ")); ++i) {
+        wxTheApp->Yield();
+        wxMilliSleep(10);
+    }
     delete frame;
     for (const auto& f : files)
         EXPECT_EQ(wxFileName::FileExists(dir.file(f.path)), !f.removed) << f.path;
