@@ -11,12 +11,15 @@
 // "Settled" is the handler returned and nothing repainted for 150 ms. Each row
 // is the median of 7 runs, on the demo PAD and on a 2 MiB PAD whose memory
 // holds the longest incident a PAD can record. The figures are the program's
-// own time: the emulator answers at once.
+// own time: the emulator answers at once. Rows marked [cpu] give the GUI
+// thread's processor time for the same step, which other load on the machine
+// disturbs far less than the elapsed time (the X server's work is not in it).
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include <wx/app.h>
@@ -68,6 +71,14 @@ struct PaintWatch {
 
 PaintWatch* g_paints = nullptr;
 
+// Processor time of the calling thread.
+long threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 // Lets events through until done() or timeoutMs; false on time-out.
 bool waitFor(const std::function<bool()>& done, long timeoutMs)
 {
@@ -87,8 +98,8 @@ using Rows = std::map<std::string, std::vector<long>>;
 // dialog and Print Preview; then it closes.
 class TraceDialogRun : public wxModalDialogHook {
 public:
-    TraceDialogRun(PaintWatch& paints, long viewStartMs, Rows& rows)
-        : m_paints(paints), m_viewStartMs(viewStartMs), m_rows(rows)
+    TraceDialogRun(PaintWatch& paints, long viewStartMs, long viewStartCpuMs, Rows& rows)
+        : m_paints(paints), m_viewStartMs(viewStartMs), m_viewStartCpuMs(viewStartCpuMs), m_rows(rows)
     {
     }
 
@@ -116,8 +127,10 @@ protected:
         };
         trace->Show();
         waitFor([&] { return firstStripMs >= 0; }, 60000);
+        const long firstStripCpuMs = threadCpuMs();
         m_paints.onPaint = nullptr;
         m_rows["View -> first strip painted"].push_back(firstStripMs - m_viewStartMs);
+        m_rows["View -> first strip painted [cpu]"].push_back(firstStripCpuMs - m_viewStartCpuMs);
         m_rows["View -> settled"].push_back(m_paints.settle() - m_viewStartMs);
 
         // Print Preview: the button to the first paint inside the preview frame.
@@ -127,9 +140,11 @@ protected:
                 previewPaintMs = m_paints.clock.Time();
         };
         const long previewStart = m_paints.clock.Time();
+        const long previewStartCpu = threadCpuMs();
         wxCommandEvent click(wxEVT_BUTTON, TraceDlg::ID_Print_Preview_Button);
         trace->ProcessWindowEvent(click);
         waitFor([&] { return previewPaintMs >= 0; }, 60000);
+        m_rows["Print Preview -> page painted [cpu]"].push_back(threadCpuMs() - previewStartCpu);
         m_paints.onPaint = nullptr;
         m_rows["Print Preview -> page painted"].push_back(previewPaintMs - previewStart);
         m_rows["Print Preview -> settled"].push_back(m_paints.settle() - previewStart);
@@ -145,6 +160,7 @@ protected:
 private:
     PaintWatch& m_paints;
     long m_viewStartMs;
+    long m_viewStartCpuMs;
     Rows& m_rows;
 };
 
@@ -211,8 +227,10 @@ private:
         rows["PAD button -> page"].push_back(watch.Time());
 
         long start = m_paints.clock.Time();
+        const long startCpu = threadCpuMs();
         click(wxCordaMainFrm::ID_Download_Button);
         rows["PAD Data -> list"].push_back(m_paints.clock.Time() - start);
+        rows["PAD Data -> list [cpu]"].push_back(threadCpuMs() - startCpu);
         rows["PAD Data -> settled"].push_back(std::max(m_paints.settle(), start) - start);
         if (frame->getPadController()->getList().empty()) {
             fprintf(stderr, "PAD Data listed no incident\n");
@@ -221,7 +239,7 @@ private:
 
         const long beforeView = total.Time();
         frame->getIncidentList()->Select(0);
-        TraceDialogRun hook(m_paints, m_paints.clock.Time(), rows);
+        TraceDialogRun hook(m_paints, m_paints.clock.Time(), threadCpuMs(), rows);
         hook.Register();
         click(wxCordaMainFrm::ID_View_Download_Button);
         hook.Unregister();
@@ -253,7 +271,7 @@ private:
             printf("%s (medians of %d runs, ms)%s\n", c.name, kRuns, ok ? "" : " FAILED");
             for (auto& [row, times] : rows) {
                 std::sort(times.begin(), times.end());
-                printf("  %-32s %6ld   (%ld .. %ld)\n", row.c_str(), times[times.size() / 2], times.front(),
+                printf("  %-38s %6ld   (%ld .. %ld)\n", row.c_str(), times[times.size() / 2], times.front(),
                        times.back());
             }
             // The next PAD is another device: this one leaves for good.
