@@ -11,6 +11,10 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+GuiServices::GuiServices() = default;
+
+GuiServices::~GuiServices() = default;
+
 void GuiServices::installOnce()
 {
     // Never destroyed: lower layers may ask for services until the process ends.
@@ -52,7 +56,22 @@ std::unique_ptr<BasicUI::Progress> GuiServices::MakeProgress(const wxString& tit
                                                              const wxString& message, int maximum,
                                                              unsigned flags)
 {
+    if (m_series)
+        return m_series->makeStep(title, message, maximum, flags);
     return GuiServicesProgress::makeDialog(title, message, maximum, flags);
+}
+
+void GuiServices::BeginProgressSeries()
+{
+    // Series inside series are one series.
+    if (mi_seriesDepth++ == 0)
+        m_series = std::make_unique<GuiServicesProgress::Series>();
+}
+
+void GuiServices::EndProgressSeries()
+{
+    if (mi_seriesDepth > 0 && --mi_seriesDepth == 0)
+        m_series.reset();
 }
 
 wxString GuiServices::ChooseFile(wxWindow* parent, const BasicUI::FileRequest& request)

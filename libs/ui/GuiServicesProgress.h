@@ -8,6 +8,12 @@
 // on the bar, the message, the time labels once a second), and at most
 // twenty times a second; the last value is always shown, so a dialog that
 // hides itself at its maximum still does.
+//
+// Within a progress series (BasicUI::ProgressSeries) the steps share one
+// dialog: each step retitles it, shows its message and moves the bar over
+// its own range, and the dialog stays up, keeping the other windows disabled,
+// until the series ends. The shared dialog's own range is one more than the
+// steps' scale, so that the end of a step never ends the dialog.
 
 #include <memory>
 
@@ -42,7 +48,27 @@ private:
 };
 
 namespace GuiServicesProgress {
+
 // A progress dialog with the flags' styles, redrawn as ProgressPacer says.
 std::unique_ptr<BasicUI::Progress> makeDialog(const wxString& title, const wxString& message, int maximum,
                                               unsigned flags);
+
+// The dialog the steps of one series share.
+class Series {
+public:
+    Series();
+    ~Series();
+    Series(const Series&) = delete;
+    Series& operator=(const Series&) = delete;
+
+    // A step: in the series' dialog when one with the same flags is up and
+    // was not cancelled, else in a new one that later steps share.
+    std::unique_ptr<BasicUI::Progress> makeStep(const wxString& title, const wxString& message, int maximum,
+                                                unsigned flags);
+
+private:
+    std::shared_ptr<wxProgressDialog> m_dialog;
+    unsigned m_flags = 0;
+};
+
 } // namespace GuiServicesProgress
