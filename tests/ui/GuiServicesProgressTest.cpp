@@ -94,3 +94,41 @@ TEST(GuiServicesProgress, ShowsChangesReachesTheEndAndHearsCancel)
     EXPECT_EQ(dialog->GetValue(), 1000);
     EXPECT_FALSE(dialog->IsShown());
 }
+
+// The steps of a series share one dialog: it stays up from one step to the
+// next, takes each step's title and message, and goes with the series.
+TEST(GuiServicesProgress, StepsOfASeriesShareOneDialog)
+{
+    GuiServices::installOnce();
+    const unsigned flags = BasicUI::ProgressAppModal | BasicUI::ProgressAutoHide;
+    wxGenericProgressDialog* first = nullptr;
+    {
+        BasicUI::ProgressSeries series;
+        {
+            auto retrieve = BasicUI::MakeProgress("Retrieving data from PAD", "Progress...", 100, flags);
+            first = shownProgressDialog();
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->GetTitle(), "Retrieving data from PAD");
+            EXPECT_TRUE(retrieve->Update(100));
+            // Its step is done, the dialog stays for the next.
+            EXPECT_TRUE(first->IsShown());
+        }
+        EXPECT_EQ(shownProgressDialog(), first);
+        auto filter = BasicUI::MakeProgress("Formatting ECG data for display", "Filtering", 1000, flags);
+        EXPECT_EQ(shownProgressDialog(), first);
+        EXPECT_EQ(first->GetTitle(), "Formatting ECG data for display");
+        EXPECT_EQ(first->GetMessage(), "Filtering");
+        EXPECT_TRUE(filter->Update(1000));
+        EXPECT_EQ(filter->GetValue(), 1000);
+        EXPECT_TRUE(first->IsShown());
+
+        // A step that may be cancelled needs a dialog with a Cancel button.
+        filter.reset();
+        auto cancellable = BasicUI::MakeProgress("Export", "Exporting records", 10, flags | BasicUI::ProgressCanAbort);
+        wxGenericProgressDialog* second = shownProgressDialog();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetTitle(), "Export");
+        EXPECT_TRUE(cancellable->Update(5));
+    }
+    EXPECT_EQ(shownProgressDialog(), nullptr);
+}
