@@ -11,7 +11,8 @@
 // "Settled" is the handler returned and nothing repainted for 150 ms. Each row
 // is the median of 7 runs, on the demo PAD and on a 2 MiB PAD whose memory
 // holds the longest incident a PAD can record. The figures are the program's
-// own time: the emulator answers at once. Rows marked [cpu] give the GUI
+// own time: the emulator answers at once, and the total is the sum of the
+// steps, without the benchmark's waits for a settled window between them. Rows marked [cpu] give the GUI
 // thread's processor time for the same step, which other load on the machine
 // disturbs far less than the elapsed time (the X server's work is not in it).
 #include <algorithm>
@@ -213,7 +214,6 @@ private:
         }
         m_paints.settle();
 
-        wxStopWatch total;
         wxStopWatch watch;
         pad.replug();
         if (!waitFor([&] { return frame->getPadConnection() != nullptr; }, 5000)) {
@@ -237,7 +237,6 @@ private:
             return false;
         }
 
-        const long beforeView = total.Time();
         frame->getIncidentList()->Select(0);
         TraceDialogRun hook(m_paints, m_paints.clock.Time(), threadCpuMs(), rows);
         hook.Register();
@@ -246,7 +245,11 @@ private:
         const std::vector<long>& view = rows["View -> first strip painted"];
         if (view.empty() || view.back() < 0)
             return false;
-        rows["total: replug -> first strip"].push_back(beforeView + view.back());
+        // The program's own time: the steps, without the benchmark's waits
+        // for a settled window between them.
+        rows["total: replug -> first strip"].push_back(rows["replug -> PAD linked"].back() +
+                                                       rows["PAD button -> page"].back() +
+                                                       rows["PAD Data -> list"].back() + view.back());
         return true;
     }
 
