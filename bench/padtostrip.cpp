@@ -8,13 +8,15 @@
 //               to settled
 //   preview     Print Preview's button to the first paint of the preview's page,
 //               and to settled
-// "Settled" is the handler returned and nothing repainted for 150 ms. Each row
+// "Settled" is the handler returned and nothing repainted for 150 ms (GTK's own
+// window-state animation, about 200 ms after a window opens, is in it). Each row
 // is the median of 7 runs, on the demo PAD and on a 2 MiB PAD whose memory
 // holds the longest incident a PAD can record. The figures are the program's
 // own time: the emulator answers at once, and the total is the sum of the
-// steps, without the benchmark's waits for a settled window between them. Rows marked [cpu] give the GUI
-// thread's processor time for the same step, which other load on the machine
-// disturbs far less than the elapsed time (the X server's work is not in it).
+// steps, without the benchmark's waits for a settled window between them.
+// Rows marked [cpu] give the GUI thread's processor time for the same step,
+// which other load on the machine disturbs far less than the elapsed time
+// (the X server's work is not in it).
 #include <algorithm>
 #include <cstdio>
 #include <functional>
