@@ -117,7 +117,10 @@ Series::~Series() = default;
 std::unique_ptr<BasicUI::Progress> Series::makeStep(const wxString& title, const wxString& message, int maximum,
                                                     unsigned flags)
 {
-    if (!m_dialog || m_flags != flags || m_dialog->WasCancelled()) {
+    // The remaining time is estimated from the dialog's start: a step that
+    // shows it has a dialog of its own.
+    const bool ownTimes = (flags & BasicUI::ProgressRemainingTime) != 0;
+    if (!m_dialog || m_flags != flags || m_dialog->WasCancelled() || ownTimes) {
         m_dialog.reset(); // the one before closes first
         m_dialog = std::make_shared<wxProgressDialog>(title, message, kSeriesScale + 1, nullptr, dialogStyle(flags));
         m_flags = flags;

@@ -62,7 +62,8 @@ public:
     Series& operator=(const Series&) = delete;
 
     // A step: in the series' dialog when one with the same flags is up and
-    // was not cancelled, else in a new one that later steps share.
+    // was not cancelled, else in a new one that later steps share. A step
+    // that shows its remaining time always has a new one.
     std::unique_ptr<BasicUI::Progress> makeStep(const wxString& title, const wxString& message, int maximum,
                                                 unsigned flags);
 
