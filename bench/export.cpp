@@ -1,5 +1,6 @@
 // Exporting the longest PAD incident: 3,840 signal sectors of 256 sample pairs
-// (983,040 ECG and ICG samples, 96 minutes) with 2,000 events, as EDF+ (the
+// (983,040 ECG and ICG samples, 96 minutes) with 2,000 events and the
+// findings of its signals (9,600 compressions, 8,200 beats), as EDF+ (the
 // figure asked for: under 100 ms), as a WFDB record with its event list, and
 // its event list as CSV. Each export is written to disk and flushed, as the
 // program does it.
@@ -54,6 +55,19 @@ ExportRecord longestIncident()
         r.events.push_back(ev);
     }
     r.patient = {"P-7", wxString::FromUTF8("Müller"), wxString::FromUTF8("Jörg"), "01/02/1960"};
+    // Its findings: two minutes of compressions at 109 per minute, then a
+    // shock with 10 s of pauses around it, over and over; a beat every 0.7 s.
+    SignalFindings& f = r.findings.emplace();
+    f.compressionReason = f.beatReason = SignalFindings::Reason::None;
+    const int cycle = 130 * 171, series = 120 * 171;
+    for (int from = 0; from + cycle <= int(samples); from += cycle) {
+        for (int at = from; at < from + series; at += 94)
+            f.compressions.push_back(at);
+        f.series.push_back({{from, f.compressions.back() + 1}, series / 94 + 1, 109});
+        f.shocks.push_back({from + series + 5 * 171, 5 * 171, 5 * 171, -1});
+    }
+    for (int at = 0; at < int(samples); at += 120)
+        f.beats.push_back(at);
     return r;
 }
 

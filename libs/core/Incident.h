@@ -59,6 +59,17 @@ public:
     const VeyEventConfig& codes() const { return m_availableCodes; }
     const ArrayOfSectorEvents* rawEvents() const { return m_evt_array.get(); }
     size_t ecgSamples() const { return m_ecg_data ? m_ecg_data->GetDataLen() : 0; }
+    // The raw signal samples (null when there is no such buffer) and the
+    // impedance's count, for what is derived from the signals (SignalAnalysis).
+    const unsigned char* ecgData() const
+    {
+        return m_ecg_data ? static_cast<const unsigned char*>(m_ecg_data->GetData()) : nullptr;
+    }
+    const unsigned char* icgData() const
+    {
+        return m_icg_data ? static_cast<const unsigned char*>(m_icg_data->GetData()) : nullptr;
+    }
+    size_t icgSamples() const { return m_icg_data ? m_icg_data->GetDataLen() : 0; }
 
     const wxString& recName() const { return m_rec_name; }
     wxString ecgCacheFileName() const { return m_rec_name + "_ecg.sig"; }

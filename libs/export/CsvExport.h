@@ -9,6 +9,20 @@
 //
 // time_s is the event's time from the start of the recording in seconds with
 // a decimal point whatever the locale; sample counts the samples to it.
+//
+// When the signals were analysed (ExportRecord::findings), a second file
+// beside it, NAME_findings.csv, holds what Corda ZOR found in them: comment
+// lines ("# ") with the notice that this is derived data and, for a detector
+// without results, why; then one line per chest compression and per QRS
+// complex, in order of time:
+//
+//   # Derived by Corda ZOR from the recorded signals. This is not ...
+//   # Compressions: not assessable: the incident has no such signal
+//   time_s,sample,kind
+//   12.305,2100,beat
+//
+// kind is "compression" or "beat". The two files are put in place together
+// (ExportFiles), the chosen one last.
 
 #include <string>
 
@@ -17,13 +31,19 @@
 #include "ExportResult.h"
 
 struct ExportRecord;
+class SignalFindings;
 
 namespace CsvExport {
 
 std::string Text(const ExportRecord& record);
 // One field as RFC 4180 wants it, UTF-8.
 std::string Field(const wxString& text);
-// Writes Text(record) to path, whole or not at all (ExportFiles).
+constexpr const char* FINDINGS_SUFFIX = "_findings";
+
+std::string FindingsTable(const SignalFindings& findings);
+// The findings' file beside the events' file name ("R.csv" -> "R_findings.csv").
+wxString FindingsName(const wxString& name);
+// Writes Text(record) to path, and the findings beside it, whole or not at all (ExportFiles).
 ExportResult Write(const ExportRecord& record, const wxString& path);
 
 } // namespace CsvExport

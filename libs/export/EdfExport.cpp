@@ -1,6 +1,7 @@
 #include "EdfExport.h"
 
 #include "AsciiText.h"
+#include "EdfAnnotations.h"
 #include "ExportFiles.h"
 #include "ExportRecord.h"
 #include "ExportWriting.h"
@@ -196,26 +197,6 @@ void setHeader(int handle, const ExportRecord& record)
     edf_set_recording_additional(handle, AsciiText::Transliterate(record.recordName).c_str());
 }
 
-// EDFlib keeps the first 40 bytes of an annotation; cut at a character's
-// start so that no UTF-8 sequence is left half. EDFlib would turn control
-// characters into "." itself.
-std::string annotationText(const ExportEvent& event)
-{
-    const wxString text = event.description.empty() ? event.mnemonic : event.description;
-    std::string utf8(text.utf8_str());
-    // An annotation is one line: line ends and other control characters become blanks.
-    for (char& c : utf8)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    if (utf8.size() > MAX_ANNOTATION_BYTES) {
-        size_t cut = MAX_ANNOTATION_BYTES;
-        while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
-            --cut;
-        utf8.resize(cut);
-    }
-    return utf8;
-}
-
 } // namespace
 
 ExportResult Write(const ExportRecord& record, const wxString& path)
@@ -225,7 +206,8 @@ ExportResult Write(const ExportRecord& record, const wxString& path)
     const int signals = record.hasIcg() ? 2 : 1;
     const long long samples = static_cast<long long>(record.ecg.size());
     long long records = (samples + SAMPLES_PER_RECORD - 1) / SAMPLES_PER_RECORD;
-    const long long events = static_cast<long long>(record.events.size());
+    const std::vector<EdfAnnotations::Annotation> annotations = EdfAnnotations::Of(record);
+    const long long events = static_cast<long long>(annotations.size());
     records = std::max(records, (events + MAX_ANNOTATION_SIGNALS - 1) / MAX_ANNOTATION_SIGNALS);
     const int annotationSignals =
         int(std::clamp<long long>((events + records - 1) / records, 1, MAX_ANNOTATION_SIGNALS));
@@ -263,11 +245,10 @@ ExportResult Write(const ExportRecord& record, const wxString& path)
             ok = edfwrite_digital_short_samples(h, block.data()) == 0;
         }
     }
-    for (const ExportEvent& event : record.events) {
+    for (const EdfAnnotations::Annotation& annotation : annotations) {
         if (!ok)
             break;
-        const long long onset = std::llround(double(event.sample) * 10000.0 / ExportRecord::SAMPLE_RATE);
-        ok = edfwrite_annotation_utf8(h, onset, -1, annotationText(event).c_str()) == 0;
+        ok = edfwrite_annotation_utf8(h, annotation.onset, annotation.duration, annotation.text.c_str()) == 0;
     }
     const long long size = edf.close() && ok ? completeSize(memory.fd(), signals + annotationSignals, records) : -1;
     if (size < 0) {

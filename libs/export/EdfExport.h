@@ -3,7 +3,8 @@
 // and, when recorded, the ICG ("ICG", ohm) as 16-bit signals at 170.66
 // samples per second, and the displayed device events as EDF+ annotations
 // (onset in seconds from the start, the event's description as one line of
-// at most 40 bytes).
+// at most 40 bytes), with the signal findings when there are some
+// (EdfAnnotations).
 //
 // 170.66 Hz is 8533 samples in 50 s, so a data record lasts 50 s; the last
 // one is filled up with the ADC zero (0 mV). The header's patient and

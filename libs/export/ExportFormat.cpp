@@ -51,14 +51,21 @@ wxString WithExtension(ExportFormat format, const wxString& path)
 wxArrayString TargetFiles(ExportFormat format, const wxString& path)
 {
     wxArrayString files;
-    if (format != ExportFormat::Wfdb) {
-        files.Add(path);
-        return files;
-    }
     const wxFileName chosen(path);
-    const wxString name = WfdbExport::RecordName(chosen.GetName());
-    for (const char* ext : {".hea", ".dat", ".csv"})
-        files.Add(wxFileName(chosen.GetPath(), name + ext).GetFullPath());
+    switch (format) {
+    case ExportFormat::Edf:
+        files.Add(path);
+        break;
+    case ExportFormat::Csv:
+        files.Add(path);
+        files.Add(wxFileName(chosen.GetPath(), CsvExport::FindingsName(chosen.GetFullName())).GetFullPath());
+        break;
+    case ExportFormat::Wfdb:
+        const wxString name = WfdbExport::RecordName(chosen.GetName());
+        for (const wxString& ext : {wxString(".hea"), wxString(".dat"), wxString(".csv"), wxString(".") + WfdbExport::BEAT_ANNOTATOR})
+            files.Add(wxFileName(chosen.GetPath(), name + ext).GetFullPath());
+        break;
+    }
     return files;
 }
 

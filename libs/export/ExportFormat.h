@@ -18,7 +18,8 @@ wxString Extension(ExportFormat format);
 wxString Wildcard(ExportFormat format);
 // Whether the format holds the signals (and so refuses an incident without samples).
 bool NeedsSignal(ExportFormat format);
-// Every file an export of that format to path writes (full paths).
+// Every file an export of that format to path writes (full paths), the
+// findings' files included (an incident's record always has findings).
 wxArrayString TargetFiles(ExportFormat format, const wxString& path);
 // path with the format's extension when it has none (or another).
 wxString WithExtension(ExportFormat format, const wxString& path);

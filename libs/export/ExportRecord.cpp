@@ -1,10 +1,13 @@
 #include "ExportRecord.h"
 
 #include "Incident.h"
+#include "RescueSummary.h"
+#include "SignalAnalysis.h"
 #include "UtcTime.h"
 #include "VeyEventCode.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -52,6 +55,9 @@ ExportRecord ExportRecord::FromIncident(Incident& incident, const ExportPatient&
         record.events.push_back(out);
     }
     record.patient = patient;
+    // The findings of the signals exported: an ICG left out is not analysed either.
+    record.findings = SignalAnalysis::analyse(record.ecg.data(), record.ecg.size(), record.icg.data(),
+                                              record.icg.size(), RescueSummary::of(incident));
     return record;
 }
 
@@ -71,11 +77,16 @@ wxDateTime ExportRecord::StartFromName(const wxString& recordName)
     return UtcTime::FromFields(2000 + f[2], f[1], f[0], f[3], f[4], f[5]);
 }
 
-wxString ExportRecord::SecondsText(long long sample)
+std::string ExportRecord::SecondsAscii(long long sample)
 {
     const long long ms = std::llround(double(sample) * 1000.0 / SAMPLE_RATE);
-    const long long whole = ms / 1000, part = ms % 1000;
-    if (ms < 0)
-        return wxString::Format("-%lld.%03lld", -whole, -part);
-    return wxString::Format("%lld.%03lld", whole, part);
+    const unsigned long long magnitude = ms < 0 ? 0ULL - static_cast<unsigned long long>(ms) : static_cast<unsigned long long>(ms);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%llu.%03llu", ms < 0 ? "-" : "", magnitude / 1000, magnitude % 1000);
+    return text;
+}
+
+wxString ExportRecord::SecondsText(long long sample)
+{
+    return wxString::FromAscii(SecondsAscii(sample).c_str());
 }

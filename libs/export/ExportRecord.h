@@ -7,7 +7,11 @@
 // record files' (ICG: the impedance change about the ADC zero). Sample k lies
 // at k / 170.66 s from the start, as the trace dialog counts it.
 
+#include "SignalFindings.h"
+
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -42,11 +46,14 @@ struct ExportRecord {
     std::vector<uint8_t> icg; // empty for an incident without ICG; else as long as ecg
     std::vector<ExportEvent> events;
     ExportPatient patient;
+    // What Corda ZOR found in the signals; absent when they were not analysed
+    // (then an export holds no findings and none of their files).
+    std::optional<SignalFindings> findings;
 
     bool hasIcg() const { return !icg.empty(); }
 
-    // The record of an incident whose event list is built (fillEventList).
-    // An ICG buffer of another length than the ECG is left out.
+    // The record of an incident whose event list is built (fillEventList),
+    // with the findings of its signals. An ICG buffer of another length than the ECG is left out.
     static ExportRecord FromIncident(Incident& incident, const ExportPatient& patient = {});
 
     // The start that a record name ("PAD"/"PDU", serial, "%d%m%y%H%M%S") holds;
@@ -54,4 +61,5 @@ struct ExportRecord {
     static wxDateTime StartFromName(const wxString& recordName);
     // Seconds of sample k with three decimals, "12.345" (never a decimal comma).
     static wxString SecondsText(long long sample);
+    static std::string SecondsAscii(long long sample);
 };

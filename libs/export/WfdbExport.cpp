@@ -1,9 +1,12 @@
 #include "WfdbExport.h"
 
+#include "AsciiText.h"
 #include "CsvExport.h"
 #include "ExportFiles.h"
 #include "ExportRecord.h"
 #include "ExportWriting.h"
+#include "FindingsText.h"
+#include "MitAnnotationWriter.h"
 #include "UtcTime.h"
 
 #include <cstdint>
@@ -39,6 +42,23 @@ std::vector<char> signalBytes(const ExportRecord& record)
     return bytes;
 }
 
+// Why the beats' file holds no beat; empty when it holds some.
+wxString noBeats(const SignalFindings& findings)
+{
+    if (!findings.hasBeats())
+        return FindingsText::BeatsMissing(findings.beatReason);
+    return findings.beats.empty() ? FindingsText::NoBeats() : wxString();
+}
+
+// The beats, or a note at 0 that says why there are none.
+std::string beatAnnotations(const SignalFindings& findings)
+{
+    const wxString why = noBeats(findings);
+    if (why.empty())
+        return MitAnnotationWriter::Encode(MitAnnotationWriter::Beats(findings.beats));
+    return MitAnnotationWriter::Encode({{0, MitAnnotationWriter::NOTE, AsciiText::Transliterate(why)}});
+}
+
 } // namespace
 
 wxString RecordName(const wxString& chosen)
@@ -72,6 +92,14 @@ std::string HeaderText(const ExportRecord& record, const wxString& recordName)
     const wxString incident = record.recordName.empty() ? recordName : RecordName(record.recordName);
     text += "# Veyrant PAD incident " + incident.ToStdString() + ", exported by Corda ZOR\r\n";
     text += "# Device events: " + name + ".csv\r\n";
+    if (record.findings) {
+        const SignalFindings& findings = *record.findings;
+        text += "# Beats (annotator " + std::string(BEAT_ANNOTATOR) + "): " + name + "." + BEAT_ANNOTATOR + "\r\n";
+        const wxString why = noBeats(findings);
+        if (!why.empty())
+            text += "# " + AsciiText::Transliterate(why) + "\r\n";
+        text += "# " + AsciiText::Transliterate(FindingsText::Notice()) + "\r\n";
+    }
     return text;
 }
 
@@ -85,17 +113,21 @@ ExportResult Write(const ExportRecord& record, const wxString& path)
 
     const std::vector<char> samples = signalBytes(record);
     const std::string events = CsvExport::Text(record);
+    const std::string beats = record.findings ? beatAnnotations(*record.findings) : std::string();
     const std::string header = HeaderText(record, name);
     // The header last: a reader finds the record only once it is complete.
-    const struct {
+    struct Part {
         wxString file;
         const char* data;
         size_t size;
-    } parts[] = {{name + ".dat", samples.data(), samples.size()},
-                 {name + ".csv", events.data(), events.size()},
-                 {name + ".hea", header.data(), header.size()}};
+    };
+    std::vector<Part> parts = {{name + ".dat", samples.data(), samples.size()},
+                               {name + ".csv", events.data(), events.size()}};
+    if (record.findings)
+        parts.push_back({name + "." + BEAT_ANNOTATOR, beats.data(), beats.size()});
+    parts.push_back({name + ".hea", header.data(), header.size()});
     std::vector<wxString> names;
-    for (const auto& part : parts) {
+    for (const Part& part : parts) {
         if (!files.add(part.file, part.data, part.size))
             return ExportWriting::FilesFailed(files);
         names.push_back(part.file);

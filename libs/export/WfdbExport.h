@@ -16,6 +16,16 @@
 // are put in place together, the header last, or none is (ExportFiles). A comment line
 // after the signal lines names the incident as the device does
 // (PAD12345678120315093005), whatever name the files were given.
+//
+// When the signals were analysed (ExportRecord::findings) the record also
+// has the beats Corda ZOR found as the annotation file R.qrs
+// (MitAnnotationWriter: a NORMAL beat at each QRS complex, or a NOTE at 0 with
+// the reason when the ECG could not be assessed or held none), put in place before the
+// header, and the header ends with comment lines that name R.qrs, give that
+// reason, and say that the beats are derived data:
+//
+//   # Beats (annotator qrs): R.qrs
+//   # Derived by Corda ZOR from the recorded signals. This is not ...
 
 #include "ExportResult.h"
 
@@ -26,6 +36,9 @@
 struct ExportRecord;
 
 namespace WfdbExport {
+
+// The annotator name of the beats' file, R.qrs.
+constexpr const char* BEAT_ANNOTATOR = "qrs";
 
 // The record name WFDB accepts for a chosen file name (without folder and extension).
 wxString RecordName(const wxString& chosen);

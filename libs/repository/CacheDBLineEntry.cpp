@@ -38,6 +38,34 @@ CacheDBLineEntry& CacheDBLineEntry::operator=(const CacheDBLineEntry& other)
 
 CacheDBLineEntry::~CacheDBLineEntry() = default;
 
+std::string CacheDBLineEntry::fieldUtf8(Field field) const
+{
+    const size_t k = static_cast<size_t>(field);
+    if (!m_details) {
+        const uint32_t start = k == 0 ? 0 : m_storedEnds[k - 1];
+        const char* data = m_stored.data() + start;
+        const size_t length = m_storedEnds[k] - start;
+        if (!m_latin1)
+            return std::string(data, length);
+        std::string utf8;
+        utf8.reserve(length * 2);
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char c = static_cast<unsigned char>(data[i]);
+            if (c < 0x80) {
+                utf8 += char(c);
+            } else {
+                utf8 += char(0xC0 | (c >> 6));
+                utf8 += char(0x80 | (c & 0x3F));
+            }
+        }
+        return utf8;
+    }
+    const wxString* const fields[] = {&m_details->m_rec_type, &m_details->m_surname, &m_details->m_forename,
+                                      &m_details->m_dob,      &m_details->m_id,      &m_details->m_date,
+                                      &m_details->m_batSerNo};
+    return fields[k]->utf8_string();
+}
+
 const CacheDBLineEntry::Details& CacheDBLineEntry::details() const
 {
     if (!m_details) {

@@ -39,6 +39,13 @@ public:
     const wxString& getDate() const { return details().m_date; }
     const wxString& getBatSerNo() const { return details().m_batSerNo; }
 
+    // The fields after the record name by their place in the file (Type is
+    // the second field, Serial the eighth), as UTF-8 bytes. A line read from
+    // the file and not yet decoded gives its stored bytes without decoding
+    // it: for writing many lines out quickly.
+    enum Field { Type, Surname, Forename, DateOfBirth, Id, Date, Serial };
+    std::string fieldUtf8(Field field) const;
+
     // The eight fields in file order, each in double quotes, TAB-separated,
     // ending with a line feed.
     wxString getLineString() const;

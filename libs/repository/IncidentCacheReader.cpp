@@ -153,7 +153,17 @@ int typeNumberOf(const wxString& recType)
 }
 } // namespace
 
+IncidentCacheReader::IncidentCacheReader(const wxString& folder, LookOnly) : m_folder(folder), m_lookOnly(true)
+{
+    load();
+}
+
 IncidentCacheReader::IncidentCacheReader(const wxString& folder) : m_folder(folder)
+{
+    load();
+}
+
+void IncidentCacheReader::load()
 {
     std::string indexBytes, dbBytes;
     const int indexState = readFile(IndexFileName, indexBytes);
@@ -216,7 +226,7 @@ void IncidentCacheReader::reconcile()
 
 IncidentCacheReader::~IncidentCacheReader()
 {
-    if (!mb_readOnly)
+    if (!mb_readOnly && !m_lookOnly)
         flushToFiles();
 }
 
@@ -277,12 +287,14 @@ void IncidentCacheReader::readIndex(int state, const std::string& bytes)
     // Missing, or unreadable: the default type serves in memory, but only a
     // missing file is created, and only when nothing is read-only.
     cacheIndexLines.emplace_back(defaultTypeName(), 0);
-    if (state == FILE_MISSING && !mb_readOnly && !writeFile(path(IndexFileName), defaultTypeName() + "\t0"))
+    if (state == FILE_MISSING && !mb_readOnly && !m_lookOnly && !writeFile(path(IndexFileName), defaultTypeName() + "\t0"))
         wxLogError("Could not create %s", path(IndexFileName));
 }
 
 void IncidentCacheReader::readDB(int state, const std::string& bytes)
 {
+    if (state == FILE_MISSING && m_lookOnly)
+        return;
     if (state == FILE_MISSING && !mb_readOnly) {
         wxLogMessage("Creating the empty record list %s", path(DBFileName));
         if (!writeFile(path(DBFileName), wxString()))
@@ -331,9 +343,9 @@ void IncidentCacheReader::readDB(int state, const std::string& bytes)
 
 bool IncidentCacheReader::refuseWhenReadOnly(const char* what) const
 {
-    if (mb_readOnly)
+    if (mb_readOnly || m_lookOnly)
         wxLogWarning("Record cache is read-only: %s refused", what);
-    return mb_readOnly;
+    return mb_readOnly || m_lookOnly;
 }
 
 wxArrayString IncidentCacheReader::getRecordTypeOptions() const

@@ -65,6 +65,10 @@ public:
     // Reads both files from folder (empty: the working directory), creating
     // missing ones unless the other one exists but cannot be read.
     explicit IncidentCacheReader(const wxString& folder = wxString());
+    // Reads both files for looking only: nothing is ever created or written
+    // (a counter raised on reading stays in memory), and every change is refused.
+    struct LookOnly {};
+    IncidentCacheReader(const wxString& folder, LookOnly);
     // Writes what changed.
     ~IncidentCacheReader();
 
@@ -124,6 +128,7 @@ public:
     static wxString defaultTypeName();
 
 private:
+    void load();
     wxString path(const wxString& fileName) const;
     // Reads the file's bytes: 1 when read, 0 when it does not exist, -1 when
     // it exists but cannot be read (noted, and the cache becomes read-only).
@@ -142,5 +147,6 @@ private:
     ArrayOfCacheDBLineEntrys cacheDBLines;
     wxString m_folder;
     bool mb_readOnly = false;
+    bool m_lookOnly = false;
     wxArrayString m_unreadableFiles;
 };

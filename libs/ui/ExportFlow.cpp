@@ -3,8 +3,8 @@
 #include "BasicUI.h"
 #include "CacheDBLineEntry.h"
 #include "CordaMessageBox.h"
+#include "ExportBatch.h"
 #include "ExportDlg.h"
-#include "ExportFiles.h"
 #include "ExportFormat.h"
 #include "Incident.h"
 
@@ -26,25 +26,10 @@ std::optional<ExportFormat> askFormat(wxWindow* parent, int records)
     return dialog.getFormat();
 }
 
-wxArrayString existing(const wxArrayString& files)
-{
-    wxArrayString found;
-    for (const wxString& file : files)
-        if (wxFileName::Exists(file, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
-            found.Add(wxFileName(file).GetFullName());
-    return found;
-}
-
-// Asks before replacing any of files. What an export killed in their folder
-// left is cleared first, so that the question names only what is there.
+// Asks before replacing any of files (ExportBatch::MayReplaceFiles).
 bool mayReplace(wxWindow* parent, const wxString& folder, const wxArrayString& files)
 {
-    ExportFiles::Recover(folder.empty() ? wxString(".") : folder);
-    const wxArrayString found = existing(files);
-    if (found.empty())
-        return true;
-    return BasicUI::AskYesNo(parent, _("These files exist already:") + CordaMessageLines(found) + "\n\n" + _("Replace them?"),
-                             _("Export"));
+    return ExportBatch::MayReplaceFiles(parent, folder, files);
 }
 
 void tellNoSignal(wxWindow* parent, const wxString& recordName)
@@ -110,56 +95,14 @@ void exportRecords(wxWindow* parent, const VeyEventConfig& codes, const std::vec
     const wxString folder = BasicUI::ChooseFile(parent, request);
     if (folder.empty())
         return;
-    auto pathOf = [&](const CacheDBLineEntry& line) {
-        return wxFileName(folder, line.getName() + ExportFormats::Extension(*format)).GetFullPath();
-    };
-    wxArrayString targets;
+    std::vector<ExportBatch::Item> items;
     for (const CacheDBLineEntry& line : lines)
-        for (const wxString& file : ExportFormats::TargetFiles(*format, pathOf(line)))
-            targets.Add(file);
-    if (!mayReplace(parent, folder, targets))
+        items.push_back({line.getName(), line.getRecType(), PatientOf(line)});
+    if (!ExportBatch::MayReplace(parent, *format, folder, items))
         return;
-
-    wxArrayString failed;
-    int done = 0;
-    bool cancelled = false;
-    {
-        auto progress = BasicUI::MakeProgress(_("Export"), _("Exporting records"), int(lines.size()),
-                                              BasicUI::ProgressAppModal | BasicUI::ProgressAutoHide |
-                                                  BasicUI::ProgressCanAbort);
-        for (size_t k = 0; k < lines.size(); ++k) {
-            if (!progress->Update(int(k), wxString::Format(_("Exporting %s"), lines[k].getRecType()))) {
-                cancelled = true;
-                break;
-            }
-            const CacheDBLineEntry& line = lines[k];
-            Incident incident(codes, line.getName());
-            if (incident.loadFromRepository(line.getName()) < 0) {
-                wxLogWarning("Export: record %s could not be loaded", line.getName());
-                failed.Add(line.getRecType() + ": " + _("its files in the folder \"Repository\" are missing or damaged."));
-                continue;
-            }
-            incident.fillEventList();
-            const ExportRecord record = ExportRecord::FromIncident(incident, PatientOf(line));
-            const ExportResult result = ExportFormats::Write(*format, record, pathOf(line));
-            if (!result.ok) {
-                wxLogError("Export of %s to %s failed", line.getName(), folder);
-                failed.Add(line.getRecType() + ": " + result.error.BeforeFirst('\n'));
-                continue;
-            }
-            ++done;
-        }
-        progress->Update(int(lines.size()));
-    }
-    wxLogMessage("Exported %d of %d records to %s", done, int(lines.size()), folder);
-    wxString text = wxString::Format(wxPLURAL("%d record was exported to the folder %s.",
-                                              "%d records were exported to the folder %s.", done),
-                                     done, folder);
-    if (cancelled)
-        text += "\n\n" + _("The export was cancelled; the records not yet exported were left out.");
-    if (!failed.empty())
-        text += "\n\n" + _("These records were not exported:") + CordaMessageLines(failed);
-    CordaMessageBox(text, _("Export"), wxOK | (failed.empty() ? wxICON_INFORMATION : wxICON_WARNING), parent);
+    const ExportBatch::Outcome outcome = ExportBatch::Write(codes, *format, folder, items);
+    CordaMessageBox(ExportBatch::Summary(outcome, folder), _("Export"),
+                    wxOK | (outcome.failed.empty() ? wxICON_INFORMATION : wxICON_WARNING), parent);
 }
 
 } // namespace ExportFlow

@@ -87,8 +87,11 @@ wxString GuiServices::ChooseFile(wxWindow* parent, const BasicUI::FileRequest& r
                         wxDefaultPosition, wxDefaultSize, request.windowName);
     if (dialog.ShowModal() != wxID_OK)
         return wxString();
-    // The chosen folder and file name (GTK's chooser gives no path before it has been shown).
-    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    // The whole path: a path typed into the name field may name another folder
+    // than the one the chooser shows. A chooser answered without being shown
+    // (the toolkit's test hooks) has only its folder and name.
+    const wxString path = dialog.GetPath();
+    return path.empty() ? wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath() : path;
 }
 
 void GuiServices::ShowMessage(wxWindow* parent, const wxString& text, const wxString& caption,

@@ -297,8 +297,6 @@ private:
     // Creates the PAD link when there is none and a PAD answers.
     void linkIfPadPresent();
     void setPadConnection(std::unique_ptr<KVLPAD> link);
-    // Writes the ZIP of Save All (one entry "log.bin") atomically.
-    bool writeImageArchive(const wxString& image, const wxString& archive);
     // Diagnostic tests.
     void bindDiagnosticHandlers();
     void OnCloseDuringTest(wxCloseEvent& event);

@@ -3,20 +3,15 @@
 
 #include <wx/app.h>
 #include <wx/datetime.h>
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/progdlg.h>
-#include <wx/zipstrm.h>
 
 #include <chrono>
 #include <vector>
 
-#include "AtomicFile.h"
 #include "BasicUI.h"
-#include "CacheTransaction.h"
 #include "CordaMessageBox.h"
 #include "WorkFolderLock.h"
 #include "FATController.h"
@@ -25,18 +20,16 @@
 #include "IncidentItem.h"
 #include "KVLPAD.h"
 #include "PADController.h"
+#include "PadImageArchive.h"
 #include "PasswordProtectionDlg.h"
 #include "STDCordaDialog.h"
 #include "TraceDlg.h"
 #include "ShownTime.h"
-#include "UserFiles.h"
 #include "art/CordaArtProvider.h"
 
 namespace {
 
 enum ListIcon { ICON_BLANK = 0, ICON_TICK = 1, ICON_CROSS = 2, ICON_CLOCK = 3, ICON_CLOCK_FAIL = 4 };
-
-const char* const kPadBinFolder = "PAD BIN";
 
 // The incident's start as a record's date text is stored: the local date,
 // the system locale's time of day and the zone. What is shown is ShownTime's.
@@ -80,19 +73,6 @@ private:
     wxProgressDialog*& m_member;
     std::unique_ptr<wxProgressDialog> m_dialog;
 };
-
-// Reads a whole file; false when it cannot be read completely.
-bool readWholeFile(const wxString& path, std::vector<char>& bytes)
-{
-    wxFFile file(path, "rb");
-    if (!file.IsOpened())
-        return false;
-    const wxFileOffset length = file.Length();
-    if (length < 0)
-        return false;
-    bytes.resize(size_t(length));
-    return file.Read(bytes.data(), bytes.size()) == bytes.size() && !file.Error();
-}
 
 } // namespace
 
@@ -315,82 +295,18 @@ void wxCordaMainFrm::OnArchiveBtnClick(wxCommandEvent&)
         CordaMessageBox(_("Not available"), _("Save") + " " + _("Warning"), wxOK | wxICON_INFORMATION, this);
         return;
     }
-    wxLogMessage("Saving to PAD BIN");
-    if (!UserFiles::MakeFolder(kPadBinFolder)) {
-        wxLogError("Failed to create PAD BIN Directory");
-        return;
-    }
     if (!mp_padConnection) {
         showGenericCommsError();
         return;
     }
     // The image and serial number of the download the list shows; the PAD is
     // not asked again, as a PAD that no longer answers would name another image.
-    const wxString serial = mp_padConnection->getImageSerial();
-    const wxString image = mp_padConnection->getImageFileName();
-    if (image.empty() || !wxFileName::FileExists(image)) {
-        wxLogError("Save All failed: the downloaded memory image %s does not exist", image);
-        CordaMessageBox(wxString::Format(_("The file %s does not exist."), image) + "\n" + _("Cannot complete save all"),
-                        _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
+    const PadImageArchive::Result result =
+        PadImageArchive::Save(mp_padConnection->getImageSerial(), mp_padConnection->getImageFileName(),
+                              mp_padConnection->isImageFileComplete(), WorkFolderLock::DefaultWaitMs);
+    if (!result.saved) {
+        CordaMessageBox(result.message, _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
         return;
     }
-    // A download that could not store every byte must not be archived as if whole.
-    if (!mp_padConnection->isImageFileComplete()) {
-        wxLogError("Memory image %s is incomplete", image);
-        CordaMessageBox(_("The memory image of the last download is incomplete.") + "\n" +
-                            _("Cannot complete save all"),
-                        _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
-        return;
-    }
-
-    // The free name is chosen and taken while no other window can take it.
-    WorkFolderLock lock;
-    if (!lock.held()) {
-        CordaMessageBox((lock.busy() ? CacheTransaction::busyMessage() : _("The working folder cannot be written to.")) +
-                            "\n" + _("Cannot complete save all"),
-                        _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
-        return;
-    }
-    int n = 0;
-    wxString name;
-    do {
-        name = wxString::Format("%s_%d.bin", serial, n++);
-    } while (wxFileName::Exists(wxString(kPadBinFolder) + wxFILE_SEP_PATH + name));
-    const wxString archive = wxString(kPadBinFolder) + wxFILE_SEP_PATH + name;
-
-    if (!writeImageArchive(image, archive)) {
-        wxLogError("Save All failed: %s could not be written", archive);
-        CordaMessageBox(wxString::Format(_("The file %s could not be written."), name) + "\n" +
-                            _("Cannot complete save all"),
-                        _("File Error"), wxOK | wxICON_ERROR, mp_mainPanel);
-        return;
-    }
-    wxLogMessage("Save All: %s written from %s", archive, image);
-    CordaMessageBox(wxString::Format(_("The file %s was saved in the PAD BIN folder."), name), _("Save All Complete"),
-                    wxOK | wxICON_INFORMATION, mp_mainPanel);
-}
-
-bool wxCordaMainFrm::writeImageArchive(const wxString& image, const wxString& archive)
-{
-    std::vector<char> content;
-    if (!readWholeFile(image, content))
-        return false;
-    // The archive is made in memory and written in one piece: the toolkit's
-    // ZIP writer must never be left over a file stream that failed (it then
-    // crashes flushing its compressor), and the file is replaced whole or
-    // not at all.
-    wxMemoryOutputStream memory;
-    {
-        wxZipOutputStream zip(memory);
-        if (!zip.PutNextEntry("log.bin", wxDateTime::Now()))
-            return false;
-        if (!content.empty())
-            zip.Write(content.data(), content.size());
-        if (!zip.IsOk() || !zip.CloseEntry() || !zip.Close())
-            return false;
-    }
-    std::vector<char> bytes(size_t(memory.GetLength()));
-    if (!bytes.empty() && memory.CopyTo(bytes.data(), bytes.size()) != bytes.size())
-        return false;
-    return AtomicFile::WriteWhole(archive, bytes.data(), bytes.size());
+    CordaMessageBox(result.message, _("Save All Complete"), wxOK | wxICON_INFORMATION, mp_mainPanel);
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -53,10 +54,18 @@ public:
     std::vector<std::pair<long long, std::string>> annotations() const
     {
         std::vector<std::pair<long long, std::string>> out;
+        for (const edf_annotation_struct& a : all())
+            out.emplace_back(a.onset, a.annotation);
+        return out;
+    }
+
+    std::vector<edf_annotation_struct> all() const
+    {
+        std::vector<edf_annotation_struct> out;
         for (long long i = 0; i < m_hdr->annotations_in_file; ++i) {
             edf_annotation_struct a{};
             if (edf_get_annotation(m_hdr->handle, int(i), &a) == 0)
-                out.emplace_back(a.onset, a.annotation);
+                out.push_back(a);
         }
         return out;
     }
@@ -187,6 +196,33 @@ TEST_F(EdfLibReadBackTest, PatientFieldsAreAsciiForAnyName)
                                   h.admincode, h.technician, h.equipment, h.recording_additional})
             EXPECT_TRUE(PrintableAscii(field)) << field;
     }
+}
+
+// The findings' annotations as EDFlib reads them: the notice at 0 in order,
+// the series and the shock pauses with onset and duration (in 100 ns).
+TEST_F(EdfLibReadBackTest, FindingsReadByEdfLib)
+{
+    ExportRecord r = MakeRecord(20000, true, 0);
+    r.findings = MakeFindings();
+    ASSERT_TRUE(EdfExport::Write(r, dir.file("f.edf")).ok);
+    const EdfReader edf(dir.file("f.edf"));
+    ASSERT_TRUE(edf.open()) << "EDFlib error " << edf.error();
+    std::vector<std::tuple<long long, long long, std::string>> read;
+    for (const edf_annotation_struct& a : edf.all())
+        read.emplace_back(a.onset, a.duration_l, a.annotation);
+    const long long none = -10000000; // EDFlib's "no duration"
+    const std::vector<std::tuple<long long, long long, std::string>> expected = {
+        {0, none, "Derived by Corda ZOR from the recorded"},
+        {0, none, "signals. This is not the device's"},
+        {0, none, "analysis; it is for review, not for"},
+        {0, none, "diagnosis."},
+        {58596000, 104711000, "Compressions: 20, median 109/min"},
+        {234384000, 44885000, "Compressions: 10, median 120/min"},
+        {29298000, 29298000, "Pause post 2.9 s, no CPR before"},
+        {163249000, 71136000, "Pause pre 4.2 s post 2.9 s peri 7.1 s"},
+        {279210000, 248154000, "Pause pre 24.8 s, no CPR after"},
+    };
+    EXPECT_EQ(read, expected);
 }
 
 } // namespace

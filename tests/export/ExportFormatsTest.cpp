@@ -224,7 +224,8 @@ TEST_F(ExportFormatsTest, IncidentWithoutSamplesExportsOnlyItsEvents)
 // not even a temporary.
 TEST_F(ExportFormatsTest, FullDiskLeavesNothingAndSaysSo)
 {
-    const ExportRecord r = MakeRecord(20000, true, 5);
+    ExportRecord r = MakeRecord(20000, true, 5);
+    r.findings = MakeFindings(); // the findings' files (R.qrs, NAME_findings.csv) go with the rest
     ASSERT_TRUE(EdfExport::Write(r, dir.file("whole.edf")).ok);
     const rlim_t edfSize = rlim_t(dir.read("whole.edf").size());
     ASSERT_TRUE(wxRemoveFile(dir.file("whole.edf")));
@@ -239,7 +240,7 @@ TEST_F(ExportFormatsTest, FullDiskLeavesNothingAndSaysSo)
         {"EDF+, a kilobyte short", EdfExport::Write, "x.edf", edfSize - 1024},
         {"EDF+, one byte short", EdfExport::Write, "x.edf", edfSize - 1},
         {"WFDB, inside the signal file", WfdbExport::Write, "x.hea", 1000},
-        {"CSV", CsvExport::Write, "x.csv", 100},
+        {"CSV, inside the findings' file", CsvExport::Write, "x.csv", 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,11 +316,16 @@ TEST_F(ExportFormatsTest, RecordOfAnIncidentTakesItsDisplayedEvents)
     EXPECT_EQ(r.events[0].mnemonic, "EV_PADS_ON");
     EXPECT_EQ(r.events[1].description, "SHOCK #1 (150J)");
     EXPECT_EQ(r.events[1].sample, 30);
+    // The findings of its signals go with it.
+    ASSERT_TRUE(r.findings.has_value());
 
     // An ICG of another length than the ECG is left out; an unknown start stays unknown.
     incident.icgMemory().AppendByte(0);
     Incident other(codes, "R");
-    EXPECT_FALSE(ExportRecord::FromIncident(incident).hasIcg());
+    const ExportRecord withoutIcg = ExportRecord::FromIncident(incident);
+    EXPECT_FALSE(withoutIcg.hasIcg());
+    ASSERT_TRUE(withoutIcg.findings.has_value());
+    EXPECT_EQ(withoutIcg.findings->compressionReason, SignalFindings::Reason::NoSignal);
     EXPECT_FALSE(ExportRecord::FromIncident(other).start.IsValid());
 }
 

@@ -17,6 +17,7 @@ struct ReadBack {
     std::map<std::string, std::string> fields;
     std::vector<std::string> signals;     // "LABEL|UNIT|RATE|N"
     std::vector<std::string> annotations; // "ONSET|TEXT"
+    std::vector<std::string> durations;   // "ONSET|DURATION|TEXT" of those with a duration, in file order
     std::vector<std::vector<double>> values, ownValues;
     std::vector<std::string> rows; // CSV rows, fields joined by "|"
 };
@@ -55,6 +56,8 @@ inline ReadBack ReadExport(const std::string& kind, const wxString& path, const 
             back.signals.push_back(rest);
         } else if (tag == "annotation") {
             back.annotations.push_back(rest);
+        } else if (tag == "duration") {
+            back.durations.push_back(rest);
         } else if (tag == "row") {
             back.rows.push_back(rest);
         } else if (tag == "values" || tag == "ownvalues") {

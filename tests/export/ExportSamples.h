@@ -40,3 +40,25 @@ inline ExportRecord MakeRecord(size_t n, bool icg, size_t events = 4)
     r.patient = {"P-7", wxString::FromUTF8("Müller-Łukasz"), wxString::FromUTF8("José"), "01/02/1960"};
     return r;
 }
+
+// Findings filled in by hand for an incident of 20000 samples: two series of
+// compressions, three shocks (pauses on both sides, none after, none
+// before), and beats whose intervals reach past the 1023 samples an MIT
+// annotation word holds (from the start, a gap of 3300, and 1023 and 1024
+// exactly), with two beats one sample apart.
+inline SignalFindings MakeFindings()
+{
+    SignalFindings f;
+    f.compressionReason = SignalFindings::Reason::None;
+    for (int k = 0; k < 20; ++k)
+        f.compressions.push_back(1000 + 94 * k); // 1000 to 2786
+    for (int k = 0; k < 10; ++k)
+        f.compressions.push_back(4000 + 85 * k); // 4000 to 4765
+    f.series = {{{1000, 2787}, 20, 108.9}, {{4000, 4766}, 10, 120.4}};
+    f.shocks = {{500, -1, 500, -1}, {3500, 714, 500, 72}, {9000, 4235, -1, -1}};
+    f.compressionFraction = 0.13;
+    f.medianRate = 112;
+    f.beatReason = SignalFindings::Reason::None;
+    f.beats = {1500, 1600, 1700, 5000, 5100, 5101, 6124, 7148, 19990};
+    return f;
+}

@@ -1,4 +1,5 @@
-// Exports killed at every step (KilledRuns.h): EDF+, WFDB and CSV, into an
+// Exports killed at every step (KilledRuns.h): EDF+, WFDB and CSV with the
+// findings' files (R.qrs, NAME_findings.csv), into an
 // empty folder and over an older export of the same name, with the files
 // written unnamed and, as on a USB stick that has no unnamed files, under
 // hidden names. Once the next export into the folder has cleared what the
@@ -31,10 +32,13 @@ const Kind kKinds[] = {
     {"csv", CsvExport::Write, "out.csv"},
 };
 
-// What the killed child exports, and an older export of the same name.
+// What the killed child exports, with the findings' files, and an older
+// export of the same name without them.
 ExportRecord NewRecord()
 {
-    return MakeRecord(9000, true, 6);
+    ExportRecord r = MakeRecord(9000, true, 6);
+    r.findings = MakeFindings();
+    return r;
 }
 ExportRecord OldRecord()
 {

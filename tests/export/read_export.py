@@ -20,7 +20,8 @@ CSV (csv): Python's csv module, UTF-8, strict.
 Output lines:
   field NAME VALUE           header fields
   signal LABEL|UNIT|RATE|N   one per ordinary signal
-  annotation ONSET|TEXT      one per EDF+ annotation (ONSET in seconds as written)
+  annotation ONSET|TEXT      one per EDF+ annotation (ONSET in seconds as written), by onset
+  duration ONSET|DURATION|TEXT  one per EDF+ annotation that has a duration, in file order
   values I V0 V1 ...         physical values of signal I (%.4f), from BioSig (EDF+ only)
   ownvalues I V0 V1 ...      the same, computed here from the digital values
   row F1|F2|...              one per CSV row, the header row included
@@ -122,9 +123,13 @@ def read_edf(path):
                 if not tal.endswith(b"\x14"):
                     fail("TAL without its end %r" % tal)
                 parts = tal[:-1].split(b"\x14")
-                onset = parts[0].split(b"\x15")[0].decode("ascii")
+                timing = parts[0].split(b"\x15")
+                onset = timing[0].decode("ascii")
                 if not re.fullmatch(r"[+-]\d+(\.\d+)?", onset):
                     fail("TAL onset %r" % onset)
+                length = timing[1].decode("ascii") if len(timing) > 1 else None
+                if len(timing) > 2 or (length is not None and not re.fullmatch(r"\d+(\.\d+)?", length)):
+                    fail("TAL duration %r" % parts[0])
                 texts = [p.decode("utf-8") for p in parts[1:]]
                 if n == 0 and t == 0:
                     # The record's time-keeping TAL: its onset is the record's start.
@@ -134,7 +139,10 @@ def read_edf(path):
                 for text in texts:
                     if text:
                         onsets.append((float(onset), onset, text))
-    for _, onset, text in sorted(onsets):
+                        if length is not None:
+                            print("duration %s|%s|%s" % (onset.lstrip("+"), length, text))
+    # In order of onset; those at the same onset in the order of the file.
+    for _, onset, text in sorted(onsets, key=lambda a: a[0]):
         print("annotation %s|%s" % (onset.lstrip("+"), text))
     print_values("values", [biosig_values(path)[k] for k in range(len(ordinary))])
     print_values("ownvalues", [own[i] for i in ordinary])

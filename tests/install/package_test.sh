@@ -31,6 +31,8 @@ done
 root=$scratch/root
 dpkg -x "$deb" "$root"
 for f in usr/bin/corda-zor \
+         usr/bin/corda-zor-cli \
+         usr/share/man/man1/corda-zor-cli.1.gz \
          usr/share/corda-zor/VeyOptions/en_veyoptions.conf \
          usr/share/corda-zor/VeyOptions/de_veyoptions.conf \
          usr/share/corda-zor/CordaImages/Splash/brenlow.bmp \
@@ -44,8 +46,17 @@ for f in usr/bin/corda-zor \
          usr/lib/udev/rules.d/99-veyrant-pad.rules; do
   [ -f "$root/$f" ] || fail "the package lacks /$f"
 done
-# Only the program itself is in bin; the emulator and test tools stay out.
-[ "$(ls "$root/usr/bin")" = corda-zor ] || fail "unexpected programs: $(ls "$root/usr/bin")"
+# Only the program and its command-line tool are in bin; the emulator and test tools stay out.
+[ "$(ls "$root/usr/bin" | tr '\n' ' ')" = "corda-zor corda-zor-cli " ] ||
+  fail "unexpected programs: $(ls "$root/usr/bin")"
+# The command-line tool runs without a display, in the same data folder.
+mkdir -p "$scratch/cli-elsewhere"
+(cd "$scratch/cli-elsewhere" &&
+ env -u DISPLAY -u WAYLAND_DISPLAY -u CORDA_WORKDIR -u CORDA_PAD_LINK HOME="$scratch/cli-home" \
+   XDG_DATA_HOME="$scratch/cli-xdg" "$root/usr/bin/corda-zor-cli" records list --json >"$scratch/cli.out") ||
+  fail "the installed command-line tool did not list the records"
+[ "$(cat "$scratch/cli.out")" = "[]" ] || fail "unexpected record list: $(cat "$scratch/cli.out")"
+[ -d "$scratch/cli-xdg/corda-zor" ] || fail "the command-line tool did not use the data folder"
 
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >"$scratch/appstream.log" 2>&1 ||

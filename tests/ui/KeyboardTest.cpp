@@ -13,10 +13,17 @@
 #include <wx/scrolbar.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "BasicUI.h"
 #include "ExportDlg.h"
+#include "GuiServices.h"
 #include "IncidentCacheReader.h"
 #include "MarkerWindow.h"
 #include "PasswordDlg.h"
@@ -205,4 +212,76 @@ TEST(KeyboardExport, ArrowsChooseTheFormat)
         EXPECT_EQ(dialog->getFormat(), s.format) << "key " << s.key;
     }
     dialog->Destroy();
+}
+
+namespace {
+
+// Shows the real save chooser in `folder`, types `typed` into its name field
+// over the default name and presses Enter; the file the program was given.
+wxString typeIntoSaveChooser(const wxString& folder, const wxString& typed)
+{
+    GuiServices::installOnce();
+    const wxString previous = wxGetCwd();
+    wxSetWorkingDirectory(folder);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Corda ZOR");
+    frame->Show();
+    BasicUI::FileRequest save;
+    save.title = "Specify destination file";
+    save.wildcard = "ZOR files (*.zor)|*.zor";
+    save.defaultName = "CordaExportFile.zor";
+    save.save = true;
+    // Notes the chooser as it opens and lets it run for real.
+    struct Watch : wxModalDialogHook {
+        wxDialog* shown = nullptr;
+        int Enter(wxDialog* dialog) override
+        {
+            shown = dialog;
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override { shown = nullptr; }
+    } watch;
+    watch.Register();
+    wxTimer typing;
+    bool typed_in = false;
+    typing.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!watch.shown || typed_in || !watch.shown->IsShownOnScreen())
+            return;
+        typed_in = true;
+        watch.shown->Raise();
+        settle();
+        wxUIActionSimulator sim;
+        sim.Char('a', wxMOD_CONTROL);
+        sim.Text(typed.utf8_str());
+        settle();
+        sim.Char(WXK_RETURN);
+    });
+    typing.Start(200);
+    const wxString chosen = BasicUI::ChooseFile(frame, save);
+    typing.Stop();
+    watch.Unregister();
+    frame->Destroy();
+    wxSetWorkingDirectory(previous);
+    return chosen;
+}
+
+} // namespace
+
+// A path typed into the save chooser's name field is the file chosen, not its
+// last part in the folder the chooser happens to show.
+TEST(KeyboardChooser, TypedPathIsTheFileChosen)
+{
+    TestWorkDir dir(false);
+    ASSERT_TRUE(wxFileName::Mkdir(dir.file("shown/sub"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(dir.file("elsewhere"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const struct {
+        wxString typed, expected;
+    } cases[] = {
+        {dir.file("elsewhere/typed.zor"), dir.file("elsewhere/typed.zor")},
+        {"sub/typed.zor", dir.file("shown/sub/typed.zor")},
+        {"plain.zor", dir.file("shown/plain.zor")},
+    };
+    for (const auto& c : cases) {
+        const wxString chosen = typeIntoSaveChooser(dir.file("shown"), c.typed);
+        EXPECT_EQ(wxFileName(chosen).GetFullPath().utf8_string(), wxFileName(c.expected).GetFullPath().utf8_string()) << c.typed;
+    }
 }

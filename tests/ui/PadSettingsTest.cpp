@@ -399,6 +399,20 @@ TEST_F(PadSettings, TellsWhenTheSettingsWereNotWritten)
     }
 }
 
+// A change written to the PAD is told before the PAD restarts to use it.
+TEST_F(PadSettings, TellsWhenTheSettingsWereWritten)
+{
+    startWith(EmulatedPad::quickOptions(), {});
+    SettingsAnswers answers;
+    answers.act = [](Dlg* d) { return selectAndOk(d, Dlg::ID_LOWVOL_RBTN); };
+    open();
+    EXPECT_EQ(sector()[2], 1);
+    EXPECT_EQ(answers.boxes, std::vector<wxString>{"PAD Configuration: The new settings were written to the PAD.\n"
+                                                   "The PAD restarts now to use them; it is linked again when it is "
+                                                   "back."});
+    EXPECT_TRUE(restarted());
+}
+
 // Leaving the password prompt without a password ends the settings dialog
 // with Cancel, whichever way it is left: nothing is written or erased, and
 // the PAD is not restarted (its link still answers).

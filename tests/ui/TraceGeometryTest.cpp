@@ -78,7 +78,8 @@ TEST(TraceGeometry, PrintoutPages)
     EXPECT_EQ(firstEventOnPage(3, 60), 107);
 
     // A block before the header (the rescue summary) takes its lines from
-    // page 1; a header taller than the page leaves page 1 without events.
+    // page 1; a header taller than the page goes on on page 2, and the events
+    // follow it there.
     const struct {
         int events, lines, header, pages, firstOnPage2;
     } withBlock[] = {
@@ -86,11 +87,13 @@ TEST(TraceGeometry, PrintoutPages)
         {47, 60, 25, 2, 35},
         {10, 60, 70, 2, 0},
         {70, 60, 70, 3, 0},
+        {10, 60, 130, 3, 0},
     };
     for (const auto& c : withBlock) {
         EXPECT_EQ(eventPageCount(c.events, c.lines, c.header), c.pages) << c.events << " events, " << c.header;
         EXPECT_EQ(firstEventOnPage(2, c.lines, c.header), c.firstOnPage2) << c.header;
     }
+    EXPECT_EQ(firstEventOnPage(3, 60, 70), 50);
 }
 
 TEST(TraceGeometry, ElapsedLabels)

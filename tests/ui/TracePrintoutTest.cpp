@@ -156,9 +156,11 @@ TEST_F(PrintoutPages, HeaderFooterAndTitle)
     const wxImage first = page(printout, 1);
     const int lineH = extent("Xg", 10).y;
     // Title, note and nine rows of one line each (the events hold one CPR
-    // period, from sample 150 to the last event at 200): 11 lines and an empty one.
+    // period, from sample 150 to the last event at 200): 11 lines; an empty
+    // one, the note and the notice of the findings from the signals (one
+    // line each at this page's width) and their nine rows; an empty line.
     const int offset = printout.getSummaryLines();
-    EXPECT_EQ(offset, 12);
+    EXPECT_EQ(offset, 24);
     EXPECT_EQ(printout.getHeaderLines(), offset + 13);
 
     // Summary lines counted from the header's first line.

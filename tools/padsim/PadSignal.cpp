@@ -46,12 +46,16 @@ void PadSignal::generate(const PadRhythmStep& step, size_t count, double shockAt
                          std::vector<unsigned char>& icg)
 {
     const double dt = 1.0 / SAMPLES_PER_SECOND;
-    const double cprRate = 110.0 / 60.0;
     const double vfFreq[3] = {4.3 + 0.4 * noise(), 5.6 + 0.4 * noise(), 7.1 + 0.4 * noise()};
+    if (step.cpr)
+        planCpr(step.seconds);
+    bool shocked = false;
     double stepTime = 0;
     for (size_t i = 0; i < count; ++i, stepTime += dt, m_time += dt) {
-        if (shockAt >= 0 && stepTime >= shockAt && stepTime - dt < shockAt)
-            m_sinceShock = 0;
+        if (shockAt >= 0 && !shocked && stepTime >= shockAt) {
+            m_sinceShock = stepTime - shockAt;
+            shocked = true;
+        }
         double mv = 0;      // ECG in millivolts
         double dz = 0;      // ICG in raw units around the baseline
         bool padsOff = step.rhythm == PadRhythm::PadsOff;
@@ -89,18 +93,45 @@ void PadSignal::generate(const PadRhythmStep& step, size_t count, double shockAt
             mv += 0.06 * std::sin(2 * PI * 0.3 * m_time) + 0.02 * gauss(); // wander and noise
             dz += 0.8 * gauss() + 3.0 * std::sin(2 * PI * 0.25 * m_time); // breathing
             if (step.cpr) {
-                double c = std::fmod(m_time * cprRate, 1.0);
-                double push = c < 0.5 ? std::sin(2 * PI * c) : 0.0;
-                mv += 1.4 * push;
-                dz += 45.0 * push;
+                dz += m_cpr.at(stepTime);
+                mv += m_cpr.pushAt(stepTime) * CprWaves::ECG_MV_PER_UNIT;
             }
         }
-        if (m_sinceShock < 3.0) { // saturation, then the amplifier recovers
+        if (m_sinceShock >= 0 && m_sinceShock < 3.0) { // saturation, then the amplifier recovers
             mv = m_sinceShock < 0.08 ? 4.0 : mv + 2.5 * std::exp(-m_sinceShock / 0.35);
             dz = m_sinceShock < 0.08 ? 120.0 : dz;
         }
         m_sinceShock += dt;
         ecg.push_back(padsOff ? toSample(0.6 * gauss()) : toSample(mv * ECG_UNITS_PER_MV));
         icg.push_back(padsOff ? 255 : toSample(dz));
+    }
+    // A shock at the step's end falls on the next step's first sample.
+    if (shockAt >= 0 && !shocked)
+        m_sinceShock = stepTime - shockAt;
+}
+
+void PadSignal::planCpr(double seconds)
+{
+    // The rescuer starts 1.5 to 6 s into the step and stops 0.5 to 3 s
+    // before its end; cycles of 30 compressions at 95 to 130 per minute,
+    // each followed by two breaths.
+    m_cpr.clear();
+    double t = 1.5 + 2.25 * (1 + noise());
+    const double stop = seconds - (0.5 + 1.25 * (1 + noise()));
+    while (t < stop) {
+        const double period = 60.0 / (112.5 + 17.5 * noise());
+        for (int k = 0; k < 30; ++k) {
+            const double p = period * (1 + 0.03 * gauss());
+            if (t + p > stop)
+                break;
+            m_cpr.addCompression(t, p, 45.0 * (1 + 0.1 * gauss()));
+            t += p;
+        }
+        t += 0.4;
+        for (int k = 0; k < 2 && t + CprWaves::VENT_SECONDS <= stop; ++k) {
+            m_cpr.addVentilation(t, 70.0 * (1 + 0.1 * gauss()));
+            t += CprWaves::VENT_SECONDS + 0.3;
+        }
+        t += 0.3 + 0.5 * (1 + noise());
     }
 }

@@ -2,8 +2,12 @@
 // Synthetic ECG and ICG samples as a PAD records them: unsigned 8-bit,
 // baseline 128, 170.66 samples per second, 43 ECG units per millivolt. The ICG
 // channel is the impedance change across the pads around the same baseline
-// (open circuit: 255). Deterministic from the seed.
+// (open circuit: 255). During CPR a rescuer (CprWaves) gives cycles of 30
+// compressions at varied rates and two breaths, starting a few seconds into
+// the stretch and stopping a little before its end, so the pauses around
+// shocks vary. Deterministic from the seed.
 
+#include "CprWaves.h"
 #include "PadSimOptions.h"
 
 #include <cstdint>
@@ -22,6 +26,7 @@ public:
                   std::vector<unsigned char>& icg);
 
 private:
+    void planCpr(double seconds);
     double noise();   // uniform in [-1, 1)
     double gauss();   // roughly normal, mean 0, spread 1
 
@@ -30,4 +35,5 @@ private:
     double m_time = 0;          // seconds since the incident began
     double m_sinceShock = 1e9;  // seconds since the last shock
     double m_vfPhase[3] = {0, 0, 0};
+    CprWaves m_cpr;             // the rescuer of the current CPR step
 };

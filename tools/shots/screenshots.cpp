@@ -49,6 +49,7 @@
 #include "SaveDlg.h"
 #include "Shots.h"
 #include "TimeDlg.h"
+#include "PrintoutShots.h"
 #include "RescueSummaryPane.h"
 #include "TraceDlg.h"
 #include "wxCordaMainFrm.h"
@@ -449,6 +450,11 @@ private:
                 summary->setOpen(true);
                 Shots::settle(300);
                 m_app.capture(trace, "dialog-trace-summary");
+                summary->showSignalFigures();
+                Shots::settle(300);
+                m_app.capture(trace, "dialog-trace-summary-signals");
+                if (!Shots::printout(*trace, m_app.m_out))
+                    m_app.m_failed = true;
             }
             wxCommandEvent preview(wxEVT_BUTTON, TraceDlg::ID_Print_Preview_Button);
             trace->ProcessWindowEvent(preview);

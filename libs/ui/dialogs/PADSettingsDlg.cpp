@@ -366,7 +366,11 @@ int PADSettingsDlg::applyChanges()
 
     if (!writeRecord(notWritten))
         return wxID_OK;
-    if (languageChanged) {
+    if (!languageChanged) {
+        CordaMessageBox(_("The new settings were written to the PAD.") + "\n" +
+                            _("The PAD restarts now to use them; it is linked again when it is back."),
+                        _("PAD Configuration"), wxOK | wxICON_INFORMATION, this);
+    } else {
         // Told only now that the PAD's settings name the new language.
         STDCordaDialog done(this, false, false,
                             _("Speech Prompts Successfully Changed.") + "\n\n" +

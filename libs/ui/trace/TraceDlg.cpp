@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
 #include <wx/cmndata.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
@@ -41,6 +42,7 @@ wxBEGIN_EVENT_TABLE(TraceDlg, wxDialog)
     EVT_LIST_ITEM_SELECTED(ID_List_Ctrl, TraceDlg::OnListClick)
     EVT_LIST_ITEM_ACTIVATED(ID_List_Ctrl, TraceDlg::OnListClick)
     EVT_COMMAND_SCROLL(ID_ScrollBar, TraceDlg::OnScroll)
+    EVT_CHECKBOX(ID_Marks_Check, TraceDlg::OnMarksToggle)
 wxEND_EVENT_TABLE()
 
 TraceDlg::TraceDlg(std::unique_ptr<Incident> incident, IncidentCacheReader& cacheDB, wxWindow* parent,
@@ -151,6 +153,11 @@ void TraceDlg::CreateGUIControls()
         pair->Add(*f.value, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         info->Add(pair, 0, wxALIGN_CENTER_VERTICAL);
     }
+    // The marks' check box ends the row, where it wraps rather than widen the dialog.
+    mp_marksCheck = new wxCheckBox(this, ID_Marks_Check, _("Mark compressions and QRS complexes"));
+    mp_marksCheck->SetValue(true);
+    mp_marksCheck->SetToolTip(wxGetTranslation(SignalFindings::sourceNotice()));
+    info->Add(mp_marksCheck, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 10);
     top->Add(info, 0, wxEXPAND);
     top->Add(new wxStaticLine(this), 0, wxEXPAND);
     mp_summary = new RescueSummaryPane(this, summary);
@@ -172,6 +179,7 @@ void TraceDlg::CreateGUIControls()
         m_traces[i] = new TraceWindow(this, wxID_ANY, wxDefaultPosition, wxSize(580, 190));
         m_traces[i]->setTabStop(i == 0);
         m_traces[i]->Bind(wxEVT_KEY_DOWN, &TraceDlg::OnStripKey, this);
+        m_traces[i]->Bind(wxEVT_PAINT, &TraceDlg::OnFirstStripPaint, this);
         strips->Add(m_markers[i], 0, wxEXPAND);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_scales[i], 0, wxEXPAND);
@@ -317,6 +325,7 @@ int TraceDlg::displayFromSec(int second)
         m_traces[i]->SetData(start, buffers[i], n);
     }
     m_DisplayStartSec = second;
+    setStripMarks();
     for (TraceWindow* trace : m_traces)
         trace->Refresh();
     for (int i = 0; i < 3; ++i) {

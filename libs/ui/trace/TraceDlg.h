@@ -14,8 +14,10 @@
 // Its methods live in two files:
 //   TraceDlg.cpp         construction, layout, scrolling, the list and the strips
 //   TraceDlgActions.cpp  Save, Print, Print Preview, Export, Back
+//   TraceDlgSignals.cpp  the findings from the recorded signals and their marks
 
 #include "EcgCacheReader.h"
+#include "SignalFindings.h"
 #include "TraceStrips.h"
 
 #include <array>
@@ -26,6 +28,7 @@
 #include <wx/dialog.h>
 
 class wxBitmapButton;
+class wxCheckBox;
 class wxKeyEvent;
 class wxListEvent;
 class wxListView;
@@ -57,7 +60,8 @@ public:
         ID_Print_Button = 6003,
         ID_Print_Preview_Button = 6004,
         ID_Back_Button = 6005,
-        ID_Export_Button = 6006
+        ID_Export_Button = 6006,
+        ID_Marks_Check = 6007
     };
 
     // Takes over the incident. With a missing or empty ECG cache file nothing
@@ -99,6 +103,15 @@ public:
     ScaleWindow* getScaleWindow(int i) const { return m_scales[i]; }
     TraceAudioPlayer* getAudioPlayer() const { return mp_player; }
     RescueSummaryPane* getSummaryPane() const { return mp_summary; }
+    // What the analysis of the recorded signals found; computed here if the
+    // first paint has not asked for it yet.
+    const SignalFindings& findings();
+    bool hasFindings() const { return mb_analysed; }
+    // Computes the findings (once) and shows them in the summary and on the strips.
+    void analyseSignals();
+    wxCheckBox* getMarksCheck() const { return mp_marksCheck; }
+    // Whether the strips show the findings' marks (the check box is ticked).
+    bool marksShown() const;
     // The cache line the printout takes its header from, built from what the dialog shows.
     CacheDBLineEntry printLine() const;
     // "Untitled Corda ZOR Printout" for an unsaved incident, else the dialog title.
@@ -121,6 +134,10 @@ private:
     void OnListClick(wxListEvent& event);
     void OnScroll(wxScrollEvent& event);
     void OnStripKey(wxKeyEvent& event);
+    void OnMarksToggle(wxCommandEvent& event);
+    void OnFirstStripPaint(wxPaintEvent& event);
+    // The findings' marks for the strips shown (none before the analysis).
+    void setStripMarks();
     // Shows the strips from scroll position `position` (kept within the recording).
     void showPosition(int position);
 
@@ -158,6 +175,10 @@ private:
     wxListView* mp_eventList = nullptr;
     TraceAudioPlayer* mp_player = nullptr;
     RescueSummaryPane* mp_summary = nullptr;
+    wxCheckBox* mp_marksCheck = nullptr;
+    SignalFindings m_findings;
+    bool mb_analysed = false;
+    bool mb_analysisAsked = false;
 
     // One buffer per shown strip, allocated once.
     std::vector<int> m_buf1Data, m_buf2Data, m_buf3Data;

@@ -2,6 +2,9 @@
 
 #include "Incident.h"
 #include "RescueSummary.h"
+#include "SignalAnalysis.h"
+#include "SignalFindingsText.h"
+#include "TraceDlg.h"
 #include "TraceStrips.h"
 
 #include <algorithm>
@@ -20,18 +23,24 @@ TracePrintout::TracePrintout(TraceDlg* traceDlg, const Incident* incident, const
 {
     for (std::vector<int>& buffer : m_bufData)
         buffer.resize(SAMPLES_PER_TRACE);
-    m_summaryLines.push_back({wxString(), RescueSummaryText::title()});
-    m_summaryLines.push_back({wxString(), RescueSummaryText::note()});
-    for (const RescueSummaryText::Row& row : RescueSummaryText::rows(RescueSummary::of(*p_incident))) {
-        const wxString lead = row.label + " : ";
-        m_summaryLines.push_back({lead, row.values[0]});
-        for (size_t i = 1; i < row.values.size(); i += SUMMARY_ITEMS_PER_LINE) {
-            wxString items;
-            for (size_t j = i; j < row.values.size() && j < i + SUMMARY_ITEMS_PER_LINE; ++j)
-                items += (j > i ? ";   " : "") + row.values[j];
-            m_summaryLines.push_back({lead, items, true});
-        }
-    }
+    auto add = [this](const wxString& lead, const wxString& text) {
+        m_summaryRows.push_back({lead, wxArrayString()});
+        m_summaryRows.back().values.Add(text);
+    };
+    add(wxString(), RescueSummaryText::title());
+    add(wxString(), RescueSummaryText::note());
+    for (const RescueSummaryText::Row& row : RescueSummaryText::rows(RescueSummary::of(*p_incident)))
+        m_summaryRows.push_back({row.label + " : ", row.values});
+    // The dialog's findings where it prints, else computed here; the strips
+    // carry their marks as the dialog shows them.
+    m_findings = m_traceDlg ? m_traceDlg->findings() : SignalAnalysis::of(*p_incident);
+    const SignalFindings& findings = m_findings;
+    mb_marks = !m_traceDlg || m_traceDlg->marksShown();
+    add(wxString(), wxString());
+    add(wxString(), SignalFindingsText::source());
+    add(wxString(), SignalFindingsText::notice());
+    for (const RescueSummaryText::Row& row : SignalFindingsText::rows(findings))
+        m_summaryRows.push_back({row.label + " : ", row.values});
     m_length = getCacheLength();
     if (m_length < 1 || !m_cache.open(p_incident->ecgCacheFileName())) {
         wxLogError("The filtered ECG file %s is missing or empty", p_incident->ecgCacheFileName());
@@ -57,6 +66,7 @@ int TracePrintout::displayFromSec(int second)
         const int start = s + 10 * static_cast<int>(i);
         const int n = readData(start, m_bufData[i].data());
         m_traces[i].SetData(start, m_bufData[i].data(), n);
+        m_signalMarks[i].SetData(mb_marks ? &m_findings : nullptr, firstSample(start), std::min(n, stripLength(start)));
         ArrayOfVeyEvents events;
         readEvents(start, events);
         m_markers[i].SetData(events);
@@ -125,6 +135,7 @@ void TracePrintout::OnPreparePrinting()
     const int usableHeight = m.pageHeight - 2 * m.logGutter - m.logTopMarg - m.logBotMarg;
     setFontPoints(*dc, m.fontscale, EVTLST_FONT_SIZE);
     const int charH = dc->GetCharHeight();
+    layOutSummary(*dc, m.pageWidth - 2 * m.logGutter - m.logLeftMarg - m.logRightMarg);
     m_linesPerPage = charH > 0 ? static_cast<int>(usableHeight / (charH * LINE_SPACING)) : 1;
     if (m_linesPerPage < 1)
         m_linesPerPage = 1;
@@ -170,44 +181,96 @@ void TracePrintout::printEventPage(wxDC& dc, const PageMetrics& m, int page)
     const int x = m.logLeftMarg + m.logGutter;
     auto lineY = [&](int n) { return static_cast<int>(n * charH * LINE_SPACING) + m.logGutter + m.logTopMarg; };
 
-    int line = 0;
-    if (page == 1) {
-        printSummary(dc, x, lineY);
-        const int offset = getSummaryLines();
-        const struct {
-            int line;
-            wxString text;
-        } header[] = {
-            {0, _("Record : ") + m_DBLine.getRecType()},
-            {1, _("Surname : ") + m_DBLine.getSurname()},
-            {2, _("Forename : ") + m_DBLine.getForename()},
-            {3, _("Date of Birth : ") + m_DBLine.getDOB()},
-            {4, _("Patient ID : ") + m_DBLine.getID()},
-            {5, _("Event Date and Time : ") + m_DBLine.getDate()},
-            {7, _("Channel Info : ") + _("Brenlow Veyrant ECG Trace (mV)")},
-            {8, _("Low pass cut off (Hz) : 20.0  High pass cut off (Hz) : 1.0")},
-            {9, _("Baseline adjustment : 0")},
-            {11, _("Event list :-")},
-        };
-        for (const auto& h : header)
-            if (offset + h.line < m_linesPerPage)
-                dc.DrawText(h.text, x, lineY(offset + h.line));
-        line = getHeaderLines();
-    }
+    // The summary, the header and the events are one run of lines from the
+    // top of page 1; page p holds lines (p - 1) * m_linesPerPage onwards.
+    const int offset = getSummaryLines();
+    const struct {
+        int line;
+        wxString text;
+    } header[] = {
+        {0, _("Record : ") + m_DBLine.getRecType()},
+        {1, _("Surname : ") + m_DBLine.getSurname()},
+        {2, _("Forename : ") + m_DBLine.getForename()},
+        {3, _("Date of Birth : ") + m_DBLine.getDOB()},
+        {4, _("Patient ID : ") + m_DBLine.getID()},
+        {5, _("Event Date and Time : ") + m_DBLine.getDate()},
+        {7, _("Channel Info : ") + _("Brenlow Veyrant ECG Trace (mV)")},
+        {8, _("Low pass cut off (Hz) : 20.0  High pass cut off (Hz) : 1.0")},
+        {9, _("Baseline adjustment : 0")},
+        {11, _("Event list :-")},
+    };
     const ArrayOfVeyEvents& events = p_incident->getEventList();
-    for (size_t e = static_cast<size_t>(firstEventOnPage(page, m_linesPerPage, getHeaderLines()));
-         e < events.size() && line < m_linesPerPage; ++e, ++line)
-        dc.DrawText(eventLine(events[e]), x, lineY(line));
+    const int first = (page - 1) * m_linesPerPage;
+    for (int n = 0; n < m_linesPerPage; ++n) {
+        const int g = first + n;
+        if (g < static_cast<int>(m_summaryLines.size())) {
+            const SummaryLine& l = m_summaryLines[static_cast<size_t>(g)];
+            if (l.continuation)
+                dc.DrawText(l.text, x + dc.GetTextExtent(l.lead).x, lineY(n));
+            else
+                dc.DrawText(l.lead + l.text, x, lineY(n));
+        } else if (g < getHeaderLines()) {
+            for (const auto& h : header)
+                if (offset + h.line == g)
+                    dc.DrawText(h.text, x, lineY(n));
+        } else if (static_cast<size_t>(g - getHeaderLines()) < events.size()) {
+            dc.DrawText(eventLine(events[static_cast<size_t>(g - getHeaderLines())]), x, lineY(n));
+        }
+    }
 }
 
-void TracePrintout::printSummary(wxDC& dc, int x, const std::function<int(int)>& lineY)
+namespace {
+
+// Words of text in lines no wider than width (a word wider than that stands alone).
+wxArrayString wrapWords(wxDC& dc, const wxString& text, int width)
 {
-    for (size_t n = 0; n < m_summaryLines.size() && static_cast<int>(n) < m_linesPerPage; ++n) {
-        const SummaryLine& l = m_summaryLines[n];
-        if (l.continuation)
-            dc.DrawText(l.text, x + dc.GetTextExtent(l.lead).x, lineY(static_cast<int>(n)));
-        else
-            dc.DrawText(l.lead + l.text, x, lineY(static_cast<int>(n)));
+    wxArrayString lines;
+    wxString line;
+    for (const wxString& word : wxSplit(text, ' ', '\0')) {
+        const wxString longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && dc.GetTextExtent(longer).x > width) {
+            lines.Add(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines.Add(line);
+    return lines;
+}
+
+} // namespace
+
+void TracePrintout::layOutSummary(wxDC& dc, int width)
+{
+    m_summaryLines.clear();
+    for (const SummaryRow& row : m_summaryRows) {
+        const int room = std::max(1, width - dc.GetTextExtent(row.lead).x);
+        bool first = true;
+        auto addLines = [&](const wxString& text) {
+            for (const wxString& line : wrapWords(dc, text, room)) {
+                m_summaryLines.push_back({row.lead, line, !first});
+                first = false;
+            }
+        };
+        addLines(row.values.empty() ? wxString() : row.values[0]);
+        // Further values, as many to a line as fit (at most SUMMARY_ITEMS_PER_LINE).
+        const wxString separator = ";   ";
+        wxString items;
+        size_t count = 0;
+        for (size_t i = 1; i < row.values.size(); ++i) {
+            const wxString longer = items.empty() ? row.values[i] : items + separator + row.values[i];
+            if (!items.empty() && (count == SUMMARY_ITEMS_PER_LINE || dc.GetTextExtent(longer).x > room)) {
+                addLines(items);
+                items = row.values[i];
+                count = 1;
+            } else {
+                items = longer;
+                ++count;
+            }
+        }
+        if (!items.empty())
+            addLines(items);
     }
 }
 
@@ -233,7 +296,11 @@ void TracePrintout::printTracePage(wxDC& dc, const PageMetrics& m, int page)
         dc.SetDeviceOrigin(x0, y);
         scale1Window.Draw(dc, wxSize(scaleWidth, traceHeight), true, m.fontscale);
         dc.SetDeviceOrigin(static_cast<int>(x0 + scaleWidth * m.scale), y);
-        m_traces[i].Draw(dc, wxSize(drawWidth - scaleWidth, traceHeight), true, m.fontscale);
+        const wxSize strip(drawWidth - scaleWidth, traceHeight);
+        m_traces[i].DrawGrid(dc, strip, true);
+        m_signalMarks[i].DrawShading(dc, strip);
+        m_traces[i].DrawTrace(dc, strip, true, m.fontscale);
+        m_signalMarks[i].DrawMarks(dc, strip, m.fontscale);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The printed report of one incident, for printing and print preview: the
-// rescue summary (derived figures, marked as such), a header with the patient
+// rescue summary (derived figures, marked as such: those from the device's
+// events, then those from the recorded signals with their notice), a header with the patient
 // details and recording settings and the whole event list (pages 1 ..
 // m_evt_page_count), then the whole recording as 10-second strips, four to a
 // page, each with its event labels and amplitude scale. Every page has
@@ -8,23 +9,27 @@
 //
 // Page layout, in page pixels: 10 mm margins all round and a 5 mm gutter
 // inside them; the event list font is 10 points, the page number and title
-// 8 points, the strip labels 7 points. Page 1 spends the summary's lines and
-// HEADER_LINES lines on the summary and the header; the event pages hold
-// m_linesPerPage lines each. A summary row's first value follows its label;
-// further values (shocks, CPR periods) follow, SUMMARY_ITEMS_PER_LINE to a
-// line, under the first. The strips are drawn
+// 8 points, the strip labels 7 points. The summary's lines, HEADER_LINES
+// lines of header and the events run on from the top of page 1, m_linesPerPage
+// lines to a page (a summary too long for page 1 goes on on page 2). A summary row's first value follows its label;
+// further values (shocks, CPR periods, series) follow, up to
+// SUMMARY_ITEMS_PER_LINE to a line as far as the width allows, under the
+// first; a text wider than the page goes on at the next line, under its own
+// start. The strips are drawn
 // by the same renderers as the trace dialog's windows, in their printing
-// variant. The printout reads the ECG cache file itself, a page at a time.
+// variant, with the marks of the findings from the signals while the dialog
+// shows them. The printout reads the ECG cache file itself, a page at a time.
 
 #include "CacheDBLineEntry.h"
 #include "EcgCacheReader.h"
 #include "MarkerRenderer.h"
 #include "RescueSummaryText.h"
 #include "ScaleRenderer.h"
+#include "SignalFindings.h"
+#include "SignalMarkRenderer.h"
 #include "TraceRenderer.h"
 
 #include <array>
-#include <functional>
 #include <vector>
 
 #include <wx/font.h>
@@ -87,7 +92,8 @@ private:
     void printEventPage(wxDC& dc, const PageMetrics& m, int page);
     void printTracePage(wxDC& dc, const PageMetrics& m, int page);
     void printFooter(wxDC& dc, const PageMetrics& m, int page);
-    void printSummary(wxDC& dc, int x, const std::function<int(int)>& lineY);
+    // Breaks the summary's rows into lines no wider than width on dc's font.
+    void layOutSummary(wxDC& dc, int width);
     void setFontPoints(wxDC& dc, float fontscale, int points);
 
     wxFont m_Font;
@@ -103,8 +109,15 @@ private:
     TraceDlg* m_traceDlg;
     bool mb_hasTrace = false;
 
-    // The rescue summary's lines: lead is the row's "label : ", text what
-    // follows it; a continuation line is drawn under the first value.
+    // The rescue summary's rows as built: a lead ("label : ", or empty for a
+    // title, a note or an empty line) and its values.
+    struct SummaryRow {
+        wxString lead;
+        wxArrayString values;
+    };
+    std::vector<SummaryRow> m_summaryRows;
+    // The lines they make: lead is the row's "label : ", text what follows
+    // it; a continuation line is drawn under the first value.
     struct SummaryLine {
         wxString lead;
         wxString text;
@@ -117,4 +130,7 @@ private:
     ScaleRenderer scale1Window;
     std::array<TraceRenderer, 4> m_traces;
     std::array<MarkerRenderer, 4> m_markers;
+    SignalFindings m_findings;
+    bool mb_marks = true;
+    std::array<SignalMarkRenderer, 4> m_signalMarks;
 };

@@ -52,8 +52,7 @@ int tracePageCount(int traceCount)
 
 int eventPageCount(int events, int linesPerPage, int headerLines)
 {
-    // A header taller than the page leaves page 1 without events (and is cut there).
-    return linesPerPage <= 0 ? 1 : (events + std::min(headerLines, linesPerPage)) / linesPerPage + 1;
+    return linesPerPage <= 0 ? 1 : (events + headerLines) / linesPerPage + 1;
 }
 
 int stripsOnTracePage(int t, int traceCount)
@@ -66,7 +65,7 @@ int stripsOnTracePage(int t, int traceCount)
 
 int firstEventOnPage(int page, int linesPerPage, int headerLines)
 {
-    return page <= 1 ? 0 : (linesPerPage - std::min(headerLines, linesPerPage)) + (page - 2) * linesPerPage;
+    return std::max(0, (page - 1) * linesPerPage - headerLines);
 }
 
 wxString elapsedLabel(int seconds)

@@ -34,9 +34,10 @@ int traceCount(int samples);
 // (or the first strip for an event in the first 10 s).
 int scrollPositionFor(int sample);
 
-// Printout page arithmetic: four strips per trace page; page 1 spends
-// headerLines (the header's HEADER_LINES, and the lines of any block printed
-// before it) before its first event line.
+// Printout page arithmetic: four strips per trace page; the event pages
+// spend headerLines (the header's HEADER_LINES, and the lines of any block
+// printed before it) before the first event line, on page 1 and, where they
+// are more than a page holds, on the pages after it.
 constexpr int STRIPS_PER_PAGE = 4;
 constexpr int HEADER_LINES = 13;
 int tracePageCount(int traceCount);

@@ -23,6 +23,8 @@ void TraceWindow::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
     const double scale = GetDPIScaleFactor();
+    if (size.x <= 0 || size.y <= 0)
+        return; // squeezed out of sight for the moment: nothing to draw
     if (!m_grid.IsOk() || m_gridSize != size || m_gridScale != scale) {
         m_grid = wxBitmap();
         m_grid.CreateWithDIPSize(size, scale, 24);
@@ -34,13 +36,25 @@ void TraceWindow::OnPaint(wxPaintEvent&)
         m_gridScale = scale;
     }
     dc.DrawBitmap(m_grid, 0, 0);
+    if (m_marksShown)
+        m_marks.DrawShading(dc, size);
     m_renderer.DrawTrace(dc, size, false, 1.0f);
+    if (m_marksShown)
+        m_marks.DrawMarks(dc, size, 1.0f);
     if (HasFocus()) {
         // The keyboard's place: a frame in the theme's selection colour inside the border.
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), FromDIP(2)));
         dc.DrawRectangle(wxRect(size).Deflate(FromDIP(1)));
     }
+}
+
+void TraceWindow::showMarks(bool shown)
+{
+    if (shown == m_marksShown)
+        return;
+    m_marksShown = shown;
+    Refresh();
 }
 
 void TraceWindow::OnFocus(wxFocusEvent& event)

@@ -1,6 +1,8 @@
 #pragma once
-// The window that shows one ECG strip in the trace dialog; TraceRenderer draws it.
+// The window that shows one ECG strip in the trace dialog; TraceRenderer draws
+// it, SignalMarkRenderer the marks of the findings over it while they are shown.
 
+#include "SignalMarkRenderer.h"
 #include "TraceRenderer.h"
 #include "TraceStrips.h"
 
@@ -21,6 +23,14 @@ public:
     }
     const int* GetDataPointer() const { return m_renderer.GetDataPointer(); }
     const TraceRenderer& renderer() const { return m_renderer; }
+    // The findings' marks on the strip's samples [firstSample, firstSample + length).
+    void SetMarks(const SignalFindings* findings, int firstSample, int length)
+    {
+        m_marks.SetData(findings, firstSample, length);
+    }
+    const SignalMarkRenderer& marks() const { return m_marks; }
+    void showMarks(bool shown);
+    bool marksShown() const { return m_marksShown; }
     void Draw(wxDC& dc, const wxSize& size, bool isPrinting, float fontScale) const
     {
         m_renderer.Draw(dc, size, isPrinting, fontScale);
@@ -37,6 +47,8 @@ private:
     void OnFocus(wxFocusEvent& event);
 
     TraceRenderer m_renderer;
+    SignalMarkRenderer m_marks;
+    bool m_marksShown = true;
     // The grid, drawn again only when the size or the screen's scale changes.
     wxBitmap m_grid;
     wxSize m_gridSize;

@@ -1,0 +1,42 @@
+#include "PrintoutShots.h"
+
+#include "TraceDlg.h"
+#include "TracePrintout.h"
+
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+
+namespace Shots {
+
+bool printout(TraceDlg& trace, const wxString& dir)
+{
+    const int width = 827, height = 1169;
+    TracePrintout printout(&trace, &trace.getIncident(), trace.printLine(), trace.printoutTitle());
+    wxBitmap bitmap(width, height, 24);
+    wxMemoryDC dc(bitmap);
+    printout.SetDC(&dc);
+    printout.SetPageSizePixels(width, height);
+    printout.SetPageSizeMM(210, 297);
+    printout.SetPaperRectPixels(wxRect(0, 0, width, height));
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(100, 100);
+    printout.OnPreparePrinting();
+    bool ok = true;
+    const struct {
+        int page;
+        const char* name;
+    } pages[] = {{1, "printout-page1"}, {printout.getEventPageCount() + 1, "printout-strips"}};
+    for (const auto& p : pages) {
+        dc.SelectObject(bitmap);
+        dc.SetDeviceOrigin(0, 0);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        ok = printout.OnPrintPage(p.page) && ok;
+        dc.SelectObject(wxNullBitmap);
+        ok = bitmap.ConvertToImage().SaveFile(wxFileName(dir, p.name, "png").GetFullPath(), wxBITMAP_TYPE_PNG) && ok;
+    }
+    return ok;
+}
+
+} // namespace Shots
