@@ -1,13 +1,18 @@
 // Start-up time of corda-zor: from process start until the main window has
-// been shown (the program says so on standard output, then ends), with the splash and update-check pauses switched off, in a
-// working directory holding the shipped data and no PAD attached.
+// been shown (the program says so on standard output, then ends), with the
+// splash and update-check pauses switched off, in a working directory holding
+// the shipped data and no PAD attached. Beside it, in turns so that both meet
+// the same load on the machine, a bare wxGTK frame with the same toolkit
+// settings (corda_bareframe): the counters give both medians and their ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,6 +27,49 @@ std::string makeWorkDir()
     return dir;
 }
 
+// Seconds from the start of program until it wrote "shown"; negative when it
+// did not start and end cleanly.
+double startOnce(const char* program, const std::string& dir)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        if (chdir(dir.c_str()) != 0)
+            _exit(2);
+        // A private settings store with the update check switched off:
+        // the network is not part of start-up.
+        setenv("HOME", dir.c_str(), 1);
+        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+        setenv("CORDA_EXIT_WHEN_SHOWN", "1", 1);
+        unsetenv("CORDA_PAD_LINK");
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(3);
+    }
+    close(fds[1]);
+    char buf[16];
+    ssize_t got = read(fds[0], buf, sizeof buf);
+    auto shown = std::chrono::steady_clock::now();
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::chrono::duration<double>(shown - start).count();
+}
+
+double medianMs(std::vector<double> seconds)
+{
+    if (seconds.empty())
+        return 0;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2] * 1000;
+}
+
 void BM_StartUpToWindowShown(benchmark::State& state)
 {
     const std::string dir = makeWorkDir();
@@ -29,45 +77,24 @@ void BM_StartUpToWindowShown(benchmark::State& state)
         state.SkipWithError("cannot prepare the working directory");
         return;
     }
+    std::vector<double> zor, bare;
     for (auto _ : state) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("pipe");
+        const double b = startOnce(CORDA_BARE_FRAME, dir);
+        const double z = startOnce(CORDA_APP, dir);
+        if (b < 0 || z < 0) {
+            state.SkipWithError("a program did not start and end cleanly (is DISPLAY set?)");
             break;
         }
-        auto start = std::chrono::steady_clock::now();
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            dup2(fds[1], STDOUT_FILENO);
-            if (chdir(dir.c_str()) != 0)
-                _exit(2);
-            // A private settings store with the update check switched off:
-            // the network is not part of start-up.
-            setenv("HOME", dir.c_str(), 1);
-            setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-            setenv("CORDA_EXIT_WHEN_SHOWN", "1", 1);
-            unsetenv("CORDA_PAD_LINK");
-            execl(CORDA_APP, CORDA_APP, static_cast<char*>(nullptr));
-            _exit(3);
-        }
-        close(fds[1]);
-        // The program writes "shown" once its window is on screen.
-        char buf[16];
-        ssize_t got = read(fds[0], buf, sizeof buf);
-        auto shown = std::chrono::steady_clock::now();
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("corda-zor did not start and end cleanly (is DISPLAY set?)");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+        bare.push_back(b);
+        zor.push_back(z);
+        state.SetIterationTime(z);
     }
+    state.counters["corda_ms"] = medianMs(zor);
+    state.counters["bare_frame_ms"] = medianMs(bare);
+    state.counters["ratio"] = medianMs(bare) > 0 ? medianMs(zor) / medianMs(bare) : 0;
     std::system(("rm -rf '" + dir + "'").c_str());
 }
-BENCHMARK(BM_StartUpToWindowShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_StartUpToWindowShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 } // namespace
 

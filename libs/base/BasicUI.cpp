@@ -23,6 +23,10 @@ bool Services::AskYesNo(wxWindow*, const wxString&, const wxString&)
     return false;
 }
 
+void Services::BeginProgressSeries() {}
+
+void Services::EndProgressSeries() {}
+
 namespace {
 
 class NullProgress final : public Progress {

@@ -63,6 +63,10 @@ public:
     virtual void HideBusyNotice() = 0;
     virtual std::unique_ptr<Progress> MakeProgress(const wxString& title, const wxString& message,
                                                    int maximum, unsigned flags) = 0;
+    // Between these, progress displays with the same flags that follow each
+    // other may share one window (see ProgressSeries). The defaults do nothing.
+    virtual void BeginProgressSeries();
+    virtual void EndProgressSeries();
     // The full path the user chose; empty when cancelled. The default answers empty.
     virtual wxString ChooseFile(wxWindow* parent, const FileRequest& request);
     // A modal message box with OK. The default writes the text to the log.
@@ -88,6 +92,18 @@ std::unique_ptr<Progress> MakeProgress(const wxString& title, const wxString& me
 wxString ChooseFile(wxWindow* parent, const FileRequest& request);
 void ShowMessage(wxWindow* parent, const wxString& text, const wxString& caption, MessageIcon icon);
 bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& caption);
+
+// The steps of one piece of work, each with its own progress (its title,
+// message and range), shown in one progress window for the lifetime of the
+// object: the window stays up from one step to the next rather than closing
+// and opening again, and closes when the object goes.
+class ProgressSeries {
+public:
+    ProgressSeries() { Get().BeginProgressSeries(); }
+    ~ProgressSeries() { Get().EndProgressSeries(); }
+    ProgressSeries(const ProgressSeries&) = delete;
+    ProgressSeries& operator=(const ProgressSeries&) = delete;
+};
 
 // Shows the busy cursor for the lifetime of the object.
 class BusyCursor {

@@ -3,9 +3,14 @@
 #include "FtdiTransport.h"
 #include "PadTransport.h"
 
+#include <cerrno>
+#include <poll.h>
 #include <libusb.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
+#include <wx/filename.h>
 
 namespace {
 
@@ -23,19 +28,24 @@ int LIBUSB_CALL onHotplug(libusb_context*, libusb_device* device, libusb_hotplug
 
 DeviceChangeMonitor::DeviceChangeMonitor() : m_socketPath(PadTransport::EmulatorSocketPath())
 {
-    if (m_socketPath.empty())
+    if (m_socketPath.empty()) {
         startUsb();
-    else
+    } else {
+        watchSocketFolder();
         m_pathState = statPath(m_socketPath);
+    }
 }
 
 DeviceChangeMonitor::DeviceChangeMonitor(const wxString& socketPath) : m_socketPath(socketPath)
 {
+    watchSocketFolder();
     m_pathState = statPath(m_socketPath);
 }
 
 DeviceChangeMonitor::~DeviceChangeMonitor()
 {
+    if (mi_folderNotices >= 0)
+        ::close(mi_folderNotices);
     if (mp_usb) {
         if (mb_hotplug)
             libusb_hotplug_deregister_callback(mp_usb, mi_hotplugHandle);
@@ -69,6 +79,58 @@ void DeviceChangeMonitor::startUsb()
     }
 }
 
+void DeviceChangeMonitor::watchSocketFolder()
+{
+    // The socket comes and goes as a name in its folder: creation, removal,
+    // renaming over it and a change of its attributes are what to look for.
+    // A folder that cannot be watched leaves the changes to polling.
+    const wxString folder = wxFileName(m_socketPath).GetPath();
+    if (folder.empty())
+        return;
+    mi_folderNotices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (mi_folderNotices < 0)
+        return;
+    const uint32_t mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
+                          IN_MOVE_SELF;
+    if (::inotify_add_watch(mi_folderNotices, folder.fn_str(), mask) < 0) {
+        ::close(mi_folderNotices);
+        mi_folderNotices = -1;
+    }
+}
+
+void DeviceChangeMonitor::drainFolderNotices()
+{
+    if (mi_folderNotices < 0)
+        return;
+    // What changed is read from the path itself; the notices only woke us.
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(mi_folderNotices, buffer, sizeof buffer);
+        if (got > 0)
+            continue;
+        if (got < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+}
+
+std::vector<int> DeviceChangeMonitor::noticeDescriptors() const
+{
+    std::vector<int> fds;
+    if (mi_folderNotices >= 0)
+        fds.push_back(mi_folderNotices);
+    if (mb_hotplug) {
+        // libusb signals its own event descriptor when a hotplug notice is queued.
+        if (const libusb_pollfd** usbFds = libusb_get_pollfds(mp_usb)) {
+            for (const libusb_pollfd** p = usbFds; *p; ++p)
+                if ((*p)->events & POLLIN)
+                    fds.push_back((*p)->fd);
+            libusb_free_pollfds(usbFds);
+        }
+    }
+    return fds;
+}
+
 DeviceChangeMonitor::PathState DeviceChangeMonitor::statPath(const wxString& path)
 {
     PathState state;
@@ -86,6 +148,7 @@ DeviceChangeMonitor::PathState DeviceChangeMonitor::statPath(const wxString& pat
 bool DeviceChangeMonitor::poll()
 {
     bool changed = false;
+    drainFolderNotices();
     if (!m_socketPath.empty()) {
         PathState now = statPath(m_socketPath);
         if (now != m_pathState) {

@@ -9,9 +9,14 @@
 // or being replaced by a new socket, seen by a stat() on every poll().
 //
 // The owner (the main window) calls poll() from a short timer and runs its
-// device-change steps when it returns true.
+// device-change steps when it returns true. It may also watch the notice
+// descriptors in its event loop and call poll() as soon as one is readable:
+// libusb's event descriptors for USB, an inotify descriptor on PATH's folder
+// for the emulator. They only say when to look; poll() still decides what
+// changed, so the timer stays a complete fallback.
 
 #include <sys/types.h>
+#include <vector>
 #include <wx/string.h>
 
 struct libusb_context;
@@ -29,6 +34,11 @@ public:
 
     // True when at least one device-change notice happened since the last call.
     bool poll();
+
+    // Descriptors that become readable when a device change may have
+    // happened; poll() reads them empty. None where changes are only found
+    // by polling.
+    std::vector<int> noticeDescriptors() const;
 
     // True when USB hotplug notices are available.
     bool hasUsbNotices() const { return mb_hotplug; }
@@ -53,9 +63,12 @@ private:
     };
     static PathState statPath(const wxString& path);
     void startUsb();
+    void watchSocketFolder();
+    void drainFolderNotices();
 
     wxString m_socketPath;
     PathState m_pathState;
+    int mi_folderNotices = -1; // inotify on the socket's folder
     libusb_context* mp_usb = nullptr;
     int mi_hotplugHandle = 0;
     bool mb_hotplug = false;

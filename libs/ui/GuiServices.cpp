@@ -1,6 +1,7 @@
 #include "GuiServices.h"
 
 #include "CordaMessageBox.h"
+#include "GuiServicesProgress.h"
 
 #include <wx/app.h>
 #include <wx/busyinfo.h>
@@ -8,45 +9,11 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/progdlg.h>
 #include <wx/utils.h>
 
-namespace {
+GuiServices::GuiServices() = default;
 
-class DialogProgress final : public BasicUI::Progress {
-public:
-    DialogProgress(const wxString& title, const wxString& message, int maximum, unsigned flags)
-        : m_range(maximum)
-    {
-        int style = 0;
-        if (flags & BasicUI::ProgressAppModal)
-            style |= wxPD_APP_MODAL;
-        if (flags & BasicUI::ProgressAutoHide)
-            style |= wxPD_AUTO_HIDE;
-        if (flags & BasicUI::ProgressCanAbort)
-            style |= wxPD_CAN_ABORT;
-        if (flags & BasicUI::ProgressRemainingTime)
-            style |= wxPD_REMAINING_TIME;
-        m_dialog = std::make_unique<wxProgressDialog>(title, message, maximum, nullptr, style);
-    }
-
-    bool Update(int value, const wxString& message) override
-    {
-        m_value = value;
-        // The dialog refuses values beyond its range; the bar then simply stays full.
-        int shown = value < 0 ? 0 : (value > m_range ? m_range : value);
-        return m_dialog->Update(shown, message);
-    }
-    int GetValue() const override { return m_value; }
-    int GetRange() const override { return m_range; }
-
-private:
-    std::unique_ptr<wxProgressDialog> m_dialog;
-    int m_value = 0;
-    int m_range;
-};
-
-} // namespace
+GuiServices::~GuiServices() = default;
 
 void GuiServices::installOnce()
 {
@@ -89,7 +56,22 @@ std::unique_ptr<BasicUI::Progress> GuiServices::MakeProgress(const wxString& tit
                                                              const wxString& message, int maximum,
                                                              unsigned flags)
 {
-    return std::make_unique<DialogProgress>(title, message, maximum, flags);
+    if (m_series)
+        return m_series->makeStep(title, message, maximum, flags);
+    return GuiServicesProgress::makeDialog(title, message, maximum, flags);
+}
+
+void GuiServices::BeginProgressSeries()
+{
+    // Series inside series are one series.
+    if (mi_seriesDepth++ == 0)
+        m_series = std::make_unique<GuiServicesProgress::Series>();
+}
+
+void GuiServices::EndProgressSeries()
+{
+    if (mi_seriesDepth > 0 && --mi_seriesDepth == 0)
+        m_series.reset();
 }
 
 wxString GuiServices::ChooseFile(wxWindow* parent, const BasicUI::FileRequest& request)

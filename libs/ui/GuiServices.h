@@ -9,6 +9,9 @@
 #include "BasicUI.h"
 
 class wxBusyInfo;
+namespace GuiServicesProgress {
+class Series;
+}
 
 class GuiServices final : public BasicUI::Services {
 public:
@@ -22,12 +25,17 @@ public:
     void HideBusyNotice() override;
     std::unique_ptr<BasicUI::Progress> MakeProgress(const wxString& title, const wxString& message,
                                                     int maximum, unsigned flags) override;
+    void BeginProgressSeries() override;
+    void EndProgressSeries() override;
     wxString ChooseFile(wxWindow* parent, const BasicUI::FileRequest& request) override;
     void ShowMessage(wxWindow* parent, const wxString& text, const wxString& caption,
                      BasicUI::MessageIcon icon) override;
     bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& caption) override;
 
 private:
-    GuiServices() = default;
+    GuiServices();
+    ~GuiServices() override;
     std::unique_ptr<wxBusyInfo> m_notice;
+    std::unique_ptr<GuiServicesProgress::Series> m_series; // while a series is open
+    int mi_seriesDepth = 0;
 };

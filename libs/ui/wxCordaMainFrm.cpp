@@ -21,6 +21,7 @@
 #include "CacheTransaction.h"
 #include "CordaMessageBox.h"
 #include "DeviceChangeMonitor.h"
+#include "DeviceNoticeWatch.h"
 #include "EcgCacheFile.h"
 #include "FATController.h"
 #include "GuiServices.h"
@@ -113,6 +114,7 @@ wxCordaMainFrm::wxCordaMainFrm(wxWindow* parent, const wxString& localeStr, wxWi
 wxCordaMainFrm::~wxCordaMainFrm()
 {
     m_deviceTimer.Stop();
+    mp_deviceNotices.reset();
     if (mp_timer)
         mp_timer->Stop();
     KVLPAD::CleanUp();

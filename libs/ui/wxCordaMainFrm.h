@@ -39,6 +39,7 @@ class wxProgressDialog;
 class wxStaticText;
 
 class DeviceChangeMonitor;
+class DeviceNoticeWatch;
 class FATController;
 class FSTCanvas;
 class Incident;
@@ -409,6 +410,7 @@ private:
 
     // Device-change notices, polled from a short timer on the GUI thread.
     std::unique_ptr<DeviceChangeMonitor> mp_deviceMonitor;
+    std::unique_ptr<DeviceNoticeWatch> mp_deviceNotices; // goes before the monitor whose descriptors it watches
     wxTimer m_deviceTimer;
     bool mb_deviceChangePending = false;
 

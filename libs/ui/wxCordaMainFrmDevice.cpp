@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "DeviceChangeMonitor.h"
+#include "DeviceNoticeWatch.h"
 #include "FSTCanvas.h"
 #include "KVLPAD.h"
 #include "PADController.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-// How often pending device-change notices are looked at.
+// How often pending device-change notices are looked at when no descriptor
+// announced them, or when they waited for the link to be free.
 constexpr int kDevicePollMs = 250;
 
 } // namespace
@@ -25,6 +27,11 @@ void wxCordaMainFrm::startDeviceWatch()
     m_deviceTimer.SetOwner(this);
     Bind(wxEVT_TIMER, &wxCordaMainFrm::OnDeviceTimer, this, m_deviceTimer.GetId());
     m_deviceTimer.Start(kDevicePollMs);
+    // A notice the monitor can announce is looked at as it comes.
+    mp_deviceNotices = std::make_unique<DeviceNoticeWatch>(mp_deviceMonitor->noticeDescriptors(), [this] {
+        wxTimerEvent tick(m_deviceTimer);
+        OnDeviceTimer(tick);
+    });
 }
 
 void wxCordaMainFrm::OnDeviceTimer(wxTimerEvent&)

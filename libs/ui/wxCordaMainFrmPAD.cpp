@@ -11,6 +11,7 @@
 #include <chrono>
 #include <vector>
 
+#include "BasicUI.h"
 #include "CordaMessageBox.h"
 #include "WorkFolderLock.h"
 #include "FATController.h"
@@ -149,7 +150,19 @@ void wxCordaMainFrm::retrieveAndView(int index)
     const IncidentItem item = list[size_t(index)];
     const wxString recordName = item.getSerNumDateTimeRecordName();
     auto incident = std::make_unique<Incident>(*mp_eventlist, recordName);
-    const int filled = card ? mp_fc->fillCRIncident(*incident, index, m_CRDriveStr) : mp_pc->fillIncident(*incident, index);
+    int filled = 0;
+    {
+        // Reading and filtering are steps of one wait: one progress window,
+        // closed before anything else is shown.
+        BasicUI::ProgressSeries steps;
+        filled = card ? mp_fc->fillCRIncident(*incident, index, m_CRDriveStr) : mp_pc->fillIncident(*incident, index);
+        if (filled >= 0 && !(card && filled == FATController::CANCELLED)) {
+            incident->filterEcgData();
+            incident->fillEventList();
+            if (card)
+                incident->convertAudioData();
+        }
+    }
     if (filled < 0) {
         wxLogError("Incident %d could not be read (result %d)", index + 1, filled);
         if (card)
@@ -160,10 +173,6 @@ void wxCordaMainFrm::retrieveAndView(int index)
     }
     if (card && filled == FATController::CANCELLED)
         return;
-    incident->filterEcgData();
-    incident->fillEventList();
-    if (card)
-        incident->convertAudioData();
 
     const wxString dateText = storedDateText(item.getIncTime());
     {

@@ -5,6 +5,8 @@
 #include "PadLinkFixture.h"
 
 #include <chrono>
+#include <functional>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <thread>
 #include <wx/utils.h>
@@ -84,3 +86,26 @@ TEST(DeviceChangeMonitor, QuietWithoutChanges)
 }
 
 } // namespace
+
+// The emulator's socket coming and going makes the notice descriptor
+// readable; poll() reads it empty and reports the change.
+TEST(DeviceChangeMonitor, NoticeDescriptorAnnouncesChanges)
+{
+    EmulatedPad pad;
+    DeviceChangeMonitor monitor(pad.socketPath());
+    const std::vector<int> fds = monitor.noticeDescriptors();
+    ASSERT_EQ(fds.size(), 1u);
+    auto readable = [&](int timeoutMs) {
+        pollfd p{fds[0], POLLIN, 0};
+        return ::poll(&p, 1, timeoutMs) == 1;
+    };
+    EXPECT_FALSE(readable(0));
+    const std::function<void()> changes[] = {[&] { pad.sim().unplug(); }, [&] { pad.sim().replug(); }};
+    for (const auto& change : changes) {
+        change();
+        EXPECT_TRUE(readable(3000));
+        EXPECT_TRUE(monitor.poll());
+        EXPECT_FALSE(readable(0));
+        EXPECT_FALSE(monitor.poll());
+    }
+}

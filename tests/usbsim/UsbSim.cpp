@@ -585,4 +585,16 @@ int LIBUSB_CALL libusb_handle_events(libusb_context* ctx)
     return libusb_handle_events_timeout_completed(ctx, nullptr, nullptr);
 }
 
+// No descriptor tells of this bus's changes: they are found when events are
+// handled, as a poll finds them.
+const struct libusb_pollfd** LIBUSB_CALL libusb_get_pollfds(libusb_context*)
+{
+    return static_cast<const libusb_pollfd**>(std::calloc(1, sizeof(libusb_pollfd*)));
+}
+
+void LIBUSB_CALL libusb_free_pollfds(const struct libusb_pollfd** pollfds)
+{
+    std::free(pollfds);
+}
+
 } // extern "C"

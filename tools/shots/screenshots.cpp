@@ -24,7 +24,9 @@
 #include <wx/print.h>
 #include <wx/progdlg.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
+#include "BasicUI.h"
 #include "CacheDBLineEntry.h"
 #include "CardSynthesizer.h"
 #include "CordaMessageBox.h"
@@ -257,6 +259,54 @@ private:
         progress.Update(70);
         frame->SetStatusText(wxString::Format(_("%d sec remaining"), 11), 1);
         capture(&progress, "dialog-erase-progress");
+        progress.Update(181);
+        basicUIProgress();
+    }
+
+    // The progress dialogs lower layers ask for through BasicUI, as the GUI
+    // services pace them: the download's, and View's reading and filtering,
+    // which share one dialog.
+    void basicUIProgress()
+    {
+        auto shown = [] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window))
+                    if (dialog->IsShown())
+                        return dialog;
+            return static_cast<wxGenericProgressDialog*>(nullptr);
+        };
+        // Each step moves on by many small updates; the last is shown once
+        // the pacing interval has passed.
+        auto advance = [](BasicUI::Progress& progress, int to) {
+            for (int v = 0; v <= to; ++v)
+                progress.Update(v);
+            wxMilliSleep(60);
+            progress.Update(to + 1);
+        };
+        {
+            auto download = BasicUI::MakeProgress(_("Building event list"), _("Progress..."), 8192,
+                                                  BasicUI::ProgressAppModal | BasicUI::ProgressAutoHide);
+            advance(*download, 3300);
+            if (wxGenericProgressDialog* dialog = shown())
+                capture(dialog, "dialog-download-progress");
+            download->Update(8192);
+        }
+        BasicUI::ProgressSeries steps;
+        {
+            auto retrieve = BasicUI::MakeProgress(_("Retrieving data from PAD"), _("Progress..."), 3900,
+                                                  BasicUI::ProgressAppModal | BasicUI::ProgressAutoHide);
+            advance(*retrieve, 3899);
+            retrieve->Update(3900);
+        }
+        auto filter = BasicUI::MakeProgress(_("Formatting ECG data for display"), _("Progress..."), 655000,
+                                            BasicUI::ProgressAppModal | BasicUI::ProgressAutoHide);
+        for (int v = 16384; v <= 393216; v += 16384)
+            filter->Update(v);
+        wxMilliSleep(60);
+        filter->Update(400000);
+        if (wxGenericProgressDialog* dialog = shown())
+            capture(dialog, "dialog-view-progress");
+        filter->Update(655000);
     }
 
     // The PDU Configuration view as "PDU Settings" opens it on the demo card.
