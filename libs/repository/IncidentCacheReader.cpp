@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "StoredText.h"
+#include "WorkFolderLock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -165,6 +166,7 @@ IncidentCacheReader::IncidentCacheReader(const wxString& folder) : m_folder(fold
 
 void IncidentCacheReader::load()
 {
+    noteStamps(); // before reading: a file replaced meanwhile then counts as changed
     std::string indexBytes, dbBytes;
     const int indexState = readFile(IndexFileName, indexBytes);
     const int dbState = readFile(DBFileName, dbBytes);
@@ -180,6 +182,7 @@ bool IncidentCacheReader::reload()
 {
     if (mb_readOnly)
         return false;
+    const FileStamp indexStamp = FileStamp::of(path(IndexFileName)), dbStamp = FileStamp::of(path(DBFileName));
     std::string indexBytes, dbBytes;
     const FileState indexState = readBytes(path(IndexFileName), indexBytes);
     const FileState dbState = readBytes(path(DBFileName), dbBytes);
@@ -187,6 +190,8 @@ bool IncidentCacheReader::reload()
         wxLogError("The record cache in %s could not be read again", m_folder.empty() ? wxString(".") : m_folder);
         return false;
     }
+    m_indexStamp = indexStamp;
+    m_dbStamp = dbStamp;
     cacheIndexLines.clear();
     cacheDBLines.clear();
     cacheDBUpdateRequired = indexUpdateRequired = false;
@@ -249,8 +254,48 @@ void IncidentCacheReader::reconcile()
 
 IncidentCacheReader::~IncidentCacheReader()
 {
-    if (!mb_readOnly && !m_lookOnly)
-        flushToFiles();
+    if (mb_readOnly || m_lookOnly || !hasUnwrittenChanges())
+        return;
+    // Left unwritten: repairs found on reading (a counter raised, a type
+    // registered again), or changes made without writing them. They are
+    // written under the folder's lock, and only over the files they were
+    // made on: when another program has replaced a file since, both are read
+    // again (keeping its change, and finding the repairs again) instead.
+    WorkFolderLock lock(m_folder, 1000);
+    if (!lock.held())
+        return; // a repair is found again on the next reading
+    if (!(FileStamp::of(path(IndexFileName)) == m_indexStamp && FileStamp::of(path(DBFileName)) == m_dbStamp)) {
+        if (!reload() || !hasUnwrittenChanges())
+            return;
+    }
+    flushToFiles();
+}
+
+IncidentCacheReader::FileStamp IncidentCacheReader::FileStamp::of(const wxString& path)
+{
+    FileStamp stamp;
+    struct stat info;
+    if (::stat(path.fn_str(), &info) == 0) {
+        stamp.exists = true;
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.size = info.st_size;
+        stamp.modifiedSec = info.st_mtim.tv_sec;
+        stamp.modifiedNsec = info.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
+bool IncidentCacheReader::FileStamp::operator==(const FileStamp& other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           modifiedSec == other.modifiedSec && modifiedNsec == other.modifiedNsec;
+}
+
+void IncidentCacheReader::noteStamps()
+{
+    m_indexStamp = FileStamp::of(path(IndexFileName));
+    m_dbStamp = FileStamp::of(path(DBFileName));
 }
 
 wxString IncidentCacheReader::defaultTypeName()
@@ -310,8 +355,12 @@ void IncidentCacheReader::readIndex(int state, const std::string& bytes)
     // Missing, or unreadable: the default type serves in memory, but only a
     // missing file is created, and only when nothing is read-only.
     cacheIndexLines.emplace_back(defaultTypeName(), 0);
-    if (state == FILE_MISSING && !mb_readOnly && !m_lookOnly && !writeFile(path(IndexFileName), defaultTypeName() + "\t0"))
-        wxLogError("Could not create %s", path(IndexFileName));
+    if (state == FILE_MISSING && !mb_readOnly && !m_lookOnly) {
+        if (writeFile(path(IndexFileName), defaultTypeName() + "\t0"))
+            m_indexStamp = FileStamp::of(path(IndexFileName)); // holds what is in memory
+        else
+            wxLogError("Could not create %s", path(IndexFileName));
+    }
 }
 
 void IncidentCacheReader::readDB(int state, const std::string& bytes)
@@ -320,7 +369,9 @@ void IncidentCacheReader::readDB(int state, const std::string& bytes)
         return;
     if (state == FILE_MISSING && !mb_readOnly) {
         wxLogMessage("Creating the empty record list %s", path(DBFileName));
-        if (!writeFile(path(DBFileName), wxString()))
+        if (writeFile(path(DBFileName), wxString()))
+            m_dbStamp = FileStamp::of(path(DBFileName));
+        else
             wxLogError("Could not create %s", path(DBFileName));
         return;
     }
@@ -551,6 +602,7 @@ int IncidentCacheReader::flushToFiles()
             text += entry.getLineString();
         if (writeFile(path(IndexFileName), text)) {
             indexUpdateRequired = false;
+            m_indexStamp = FileStamp::of(path(IndexFileName));
         } else {
             wxLogError("Could not write %s", path(IndexFileName));
             ok = false;
@@ -562,6 +614,7 @@ int IncidentCacheReader::flushToFiles()
             line.appendLineUtf8(text);
         if (AtomicFile::WriteWhole(path(DBFileName), text.data(), text.size())) {
             cacheDBUpdateRequired = false;
+            m_dbStamp = FileStamp::of(path(DBFileName));
         } else {
             wxLogError("Could not write %s", path(DBFileName));
             ok = false;

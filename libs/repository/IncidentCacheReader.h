@@ -138,6 +138,15 @@ private:
     // Raises counters to the highest number their records carry.
     void reconcile();
     bool refuseWhenReadOnly(const char* what) const;
+    // Which file a name held when this reader last read or wrote it.
+    struct FileStamp {
+        bool exists = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modifiedSec = 0, modifiedNsec = 0;
+        static FileStamp of(const wxString& path);
+        bool operator==(const FileStamp& other) const;
+    };
+    void noteStamps();
     static bool writeFile(const wxString& path, const wxString& text);
     static bool isStorableTypeName(const wxString& name);
 
@@ -146,6 +155,7 @@ private:
     ArrayOfRecordTypeEntrys cacheIndexLines;
     ArrayOfCacheDBLineEntrys cacheDBLines;
     wxString m_folder;
+    FileStamp m_indexStamp, m_dbStamp;
     bool mb_readOnly = false;
     bool m_lookOnly = false;
     wxArrayString m_unreadableFiles;

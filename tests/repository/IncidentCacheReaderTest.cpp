@@ -184,6 +184,30 @@ TEST(IncidentCacheReader, ReloadKeepsWhatAnotherWindowWrote)
     EXPECT_EQ(third.getDBLines().size(), 2u);
 }
 
+// A repair found on reading (here a counter below its record) is written when
+// the reader goes, over what the files hold then: a type another program
+// registered meanwhile stays listed.
+TEST(IncidentCacheReader, RepairOnCloseKeepsAnotherProgramsChange)
+{
+    TestWorkDir dir(false);
+    ASSERT_TRUE(dir.write("cache.index", "Subject\t1\n"));
+    ASSERT_TRUE(dir.write("cache.db", "\"A\"\t\"Subject0004\"\t\"s\"\t\"f\"\t\"d\"\t\"i\"\t\"t\"\t\"n\"\n"));
+    {
+        IncidentCacheReader window; // raises the counter to 4 in memory
+        ASSERT_TRUE(window.hasUnwrittenChanges());
+        IncidentCacheReader other;
+        ASSERT_TRUE(other.reload());
+        ASSERT_TRUE(other.addNewRecordTypeName("Trial"));
+        ASSERT_EQ(other.addRecord(line("B", "Trial0001")), 0);
+        ASSERT_EQ(other.flushToFiles(), 1);
+    }
+    IncidentCacheReader after;
+    EXPECT_EQ(after.getDBLines().size(), 2u);
+    EXPECT_EQ(after.getNextTypeNumber("Trial"), "Trial0002");
+    EXPECT_EQ(after.getNextTypeNumber("Subject"), "Subject0005");
+    EXPECT_FALSE(after.hasUnwrittenChanges());
+}
+
 TEST(IncidentCacheReader, RefusesTextTheFileCannotHold)
 {
     TestWorkDir dir(false);
