@@ -4,7 +4,12 @@
 // its records, and records another window saved appear at the next change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <sys/wait.h>
 #include <memory>
 #include <vector>
 
@@ -247,4 +252,87 @@ TEST_F(SavedRecordsUpdate, AnotherWindowsRecordsAppearAtTheNextChange)
     EXPECT_EQ(list->firstUpdatedRow(), 0);
     EXPECT_EQ(selected(), (std::vector<long>{5, 19}));
     EXPECT_EQ(list->GetFocusedItem(), 19);
+}
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string output; // stdout and stderr together
+};
+
+// corda-zor-cli in the folder, as a user at a terminal next to the window would run it.
+ToolRun runTool(const wxString& folder, const std::string& args)
+{
+    const std::string command = "cd '" + folder.ToStdString() + "' && '" CORDA_CLI "' " + args + " 2>&1";
+    ToolRun run;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            run.output.append(buffer, n);
+        const int status = pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return run;
+}
+
+} // namespace
+
+// The window and the command-line tool change one working folder: the one
+// that finds the other busy waits, says so and changes nothing; each keeps
+// the other's records, and closing the window loses none of the tool's.
+TEST_F(SavedRecordsUpdate, WindowAndToolLoseNothing)
+{
+    listRecords({3, 4});
+    open();
+    const wxString folder = wxFileName::GetCwd();
+    const wxString archive = env.dir().file("four.zor");
+    select({4});
+    wxTEST_DIALOG(click(Frame::ID_Export_Button), ChooseFile(archive),
+                  ExpectBox("Export", wxICON_INFORMATION, {"1 record was exported"}));
+    wxTEST_DIALOG(click(Frame::ID_Delete_Button), Password(),
+                  ExpectBox("Information", wxICON_INFORMATION, {"Deletion successful"}));
+    ASSERT_EQ(list->GetItemCount(), Records - 1);
+
+    {
+        // The window in the middle of a change: the tool waits, then gives up.
+        CacheTransaction busy(*frame->getCacheDB());
+        ASSERT_TRUE(busy.ok());
+        const ToolRun waited = runTool(folder, "records import '" + archive.ToStdString() + "'");
+        EXPECT_EQ(waited.status, 1) << waited.output;
+        EXPECT_NE(waited.output.find("Nothing has been changed"), std::string::npos) << waited.output;
+    }
+    const ToolRun imported = runTool(folder, "records import '" + archive.ToStdString() + "'");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+
+    // The window's next change keeps the tool's record and lists it.
+    const auto rowOf = [this](int record) {
+        const std::vector<wxString> names = rowNames();
+        return long(std::find(names.begin(), names.end(), recordName(record)) - names.begin());
+    };
+    select({rowOf(5)});
+    wxTEST_DIALOG(click(Frame::ID_Delete_Button), Password(),
+                  ExpectBox("Information", wxICON_INFORMATION, {"Deletion successful"}));
+    expectListMatchesCache();
+    EXPECT_LT(rowOf(4), list->GetItemCount());
+    EXPECT_EQ(rowOf(5), list->GetItemCount());
+
+    // The tool brings record 3 back while the window, which deleted it, is
+    // still open; then the window closes.
+    const wxString three = env.dir().file("three.zor");
+    select({rowOf(3)});
+    wxTEST_DIALOG(click(Frame::ID_Export_Button), ChooseFile(three),
+                  ExpectBox("Export", wxICON_INFORMATION, {"1 record was exported"}));
+    wxTEST_DIALOG(click(Frame::ID_Delete_Button), Password(),
+                  ExpectBox("Information", wxICON_INFORMATION, {"Deletion successful"}));
+    const ToolRun back = runTool(folder, "records import '" + three.ToStdString() + "'");
+    ASSERT_EQ(back.status, 0) << back.output;
+    frame->Destroy();
+    frame = nullptr;
+    wxTheApp->ProcessPendingEvents();
+    const ToolRun listed = runTool(folder, "records list --json");
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    EXPECT_NE(listed.output.find(recordName(4).ToStdString()), std::string::npos);
+    EXPECT_EQ(listed.output.find(recordName(5).ToStdString()), std::string::npos);
+    EXPECT_NE(listed.output.find(recordName(3).ToStdString()), std::string::npos);
 }
