@@ -18,6 +18,7 @@
 //   wxCordaMainFrmPADSettings.cpp  PAD maintenance: the PAD's settings
 //   wxCordaMainFrmHistory.cpp   the PAD history: its page, its rows, CSV export
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -315,6 +316,10 @@ private:
     wxBitmapButton* addCaptionedButton(wxBoxSizer* into, wxWindowID id, const char* picture,
                                        const wxString& text);
     wxBitmapButton* makePictureButton(wxWindowID id, const char* picture, bool mirrored);
+    // The left column's graphic of a page, made hidden the first time it is asked for.
+    MyStaticBitmap* pageGraphic(MyStaticBitmap* graphic, const char* name);
+    MyStaticBitmap* padGraphic() { return mp_padGraphicBitmap = pageGraphic(mp_padGraphicBitmap, "padBM"); }
+    MyStaticBitmap* pduGraphic() { return mp_pduGraphicBitmap = pageGraphic(mp_pduGraphicBitmap, "pdu2BM"); }
     void startDeviceWatch();
     void OnDeviceTimer(wxTimerEvent& event);
     void handlePendingDeviceChange();
@@ -406,7 +411,12 @@ private:
     MyStaticBitmap* mp_graphicBitmap = nullptr;
     MyStaticBitmap* mp_padGraphicBitmap = nullptr;
     MyStaticBitmap* mp_pduGraphicBitmap = nullptr;
-    MyStaticBitmap* mp_padASGraphicBitmap = nullptr;
+    // A button picture as rendered once for every button that shows it.
+    struct ButtonPictures {
+        wxBitmap normal;
+        wxBitmap disabled;
+    };
+    std::map<std::pair<wxString, bool>, ButtonPictures> m_buttonPictures;
 
     // Device-change notices, polled from a short timer on the GUI thread.
     std::unique_ptr<DeviceChangeMonitor> mp_deviceMonitor;

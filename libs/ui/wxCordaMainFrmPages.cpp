@@ -2,6 +2,7 @@
 #include "wxCordaMainFrm.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -94,13 +95,19 @@ wxBitmap wxCordaMainFrm::flipImage(const wxBitmap& bitmap) const
 
 wxBitmapButton* wxCordaMainFrm::makePictureButton(wxWindowID id, const char* picture, bool mirrored)
 {
-    wxBitmap bmp = CordaArt::GetBitmap(picture, kButtonPicture);
-    if (mirrored)
-        bmp = flipImage(bmp);
-    auto* button = new wxBitmapButton(mp_mainPanel, id, bmp, wxDefaultPosition, wxDefaultSize,
+    // Pages share pictures: each is rendered, mirrored and greyed once.
+    ButtonPictures& pictures = m_buttonPictures[std::make_pair(wxString(picture), mirrored)];
+    if (!pictures.normal.IsOk()) {
+        pictures.normal = CordaArt::GetBitmap(picture, kButtonPicture);
+        if (mirrored)
+            pictures.normal = flipImage(pictures.normal);
+        if (pictures.normal.IsOk())
+            pictures.disabled = pictures.normal.ConvertToDisabled();
+    }
+    auto* button = new wxBitmapButton(mp_mainPanel, id, pictures.normal, wxDefaultPosition, wxDefaultSize,
                                       wxBU_AUTODRAW, wxDefaultValidator, "button");
-    if (bmp.IsOk())
-        button->SetBitmapDisabled(bmp.ConvertToDisabled());
+    if (pictures.disabled.IsOk())
+        button->SetBitmapDisabled(pictures.disabled);
     return button;
 }
 
@@ -130,6 +137,15 @@ wxBitmapButton* wxCordaMainFrm::addCaptionedButton(wxBoxSizer* into, wxWindowID 
     return button;
 }
 
+MyStaticBitmap* wxCordaMainFrm::pageGraphic(MyStaticBitmap* graphic, const char* name)
+{
+    if (graphic)
+        return graphic;
+    graphic = new MyStaticBitmap(mp_mainPanel, CordaArt::GetBitmap(name, naturalSize(name, wxSize(150, 200))));
+    graphic->Hide();
+    return graphic;
+}
+
 void wxCordaMainFrm::createCordaGUIControls()
 {
     CreateStatusBar(2, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
@@ -147,15 +163,8 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_logoBitmap = new MyStaticBitmap(mp_mainPanel, CordaArt::GetBitmap("logo", naturalSize("logo", wxSize(150, 60))));
     mp_logoBitmap->Disable();
     mp_logoSizer->Add(mp_logoBitmap, 0, wxALIGN_CENTER | wxALL, 5);
-    auto graphic = [this](const char* name) {
-        auto* bmp = new MyStaticBitmap(mp_mainPanel, CordaArt::GetBitmap(name, naturalSize(name, wxSize(150, 200))));
-        bmp->Hide();
-        return bmp;
-    };
-    mp_graphicBitmap = graphic("cordaZORBM");
-    mp_padGraphicBitmap = graphic("padBM");
-    mp_pduGraphicBitmap = graphic("pdu2BM");
-    mp_padASGraphicBitmap = graphic("padAS");
+    // The PAD and PDU graphics are drawn when a page first shows them.
+    mp_graphicBitmap = pageGraphic(mp_graphicBitmap, "cordaZORBM");
     mp_logoSizer->Add(mp_graphicBitmap, 0, wxALIGN_CENTER | wxALL, 5);
     mp_graphicBitmap->Show();
 
@@ -371,20 +380,22 @@ void wxCordaMainFrm::switchToPane(int page)
     MyStaticBitmap* graphic = nullptr;
     switch (page) {
     case mainPage: shown = mp_mainPageSizer; graphic = mp_graphicBitmap; break;
-    case PADMain: shown = mp_padPageSizer; graphic = mp_padGraphicBitmap; break;
-    case downloadPAD: shown = mp_deviceEventListPageSizer; graphic = mp_padGraphicBitmap; break;
+    case PADMain: shown = mp_padPageSizer; graphic = padGraphic(); break;
+    case downloadPAD: shown = mp_deviceEventListPageSizer; graphic = padGraphic(); break;
     case openManagedEvents: shown = mp_managedEventsPageSizer; graphic = mp_graphicBitmap; break;
-    case settingsPAD: shown = mp_padSettingsPageSizer; graphic = mp_padGraphicBitmap; break;
-    case diagPAD: shown = mp_diagnosticsPageSizer; graphic = mp_padGraphicBitmap; break;
-    case PDUMain: shown = mp_pduPageSizer; graphic = mp_pduGraphicBitmap; break;
-    case downloadPDU: shown = mp_deviceEventListPageSizer; graphic = mp_pduGraphicBitmap; break;
-    case historyPAD: shown = mp_historyPageSizer; graphic = mp_padGraphicBitmap; break;
+    case settingsPAD: shown = mp_padSettingsPageSizer; graphic = padGraphic(); break;
+    case diagPAD: shown = mp_diagnosticsPageSizer; graphic = padGraphic(); break;
+    case PDUMain: shown = mp_pduPageSizer; graphic = pduGraphic(); break;
+    case downloadPDU: shown = mp_deviceEventListPageSizer; graphic = pduGraphic(); break;
+    case historyPAD: shown = mp_historyPageSizer; graphic = padGraphic(); break;
     default: break;
     }
     if (shown)
         mp_mainSizer->Show(shown, true, false);
 
-    for (MyStaticBitmap* bmp : {mp_graphicBitmap, mp_padGraphicBitmap, mp_padASGraphicBitmap, mp_pduGraphicBitmap}) {
+    for (MyStaticBitmap* bmp : {mp_graphicBitmap, mp_padGraphicBitmap, mp_pduGraphicBitmap}) {
+        if (!bmp)
+            continue;
         mp_logoSizer->Detach(bmp);
         bmp->Hide();
     }
