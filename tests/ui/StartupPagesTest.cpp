@@ -1,6 +1,7 @@
-// The left column's device graphics: only the one the first page shows is
-// drawn at start; the PAD and PDU graphics are drawn once, when a page first
-// shows them, and each page shows its own.
+// What start-up leaves for later: the left column's PAD and PDU graphics are
+// drawn once, when a page first shows them, and each page shows its own; the
+// PAD, PDU, PAD settings and PAD history pages are built when first needed,
+// yet the window has its one size from the start, in every language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,17 +10,19 @@
 #include <vector>
 
 #include <wx/image.h>
+#include <wx/intl.h>
 
 #include "CordaArtProvider.h"
 #include "MyStaticBitmap.h"
 #include "TestWorkDir.h"
 #include "wxCordaMainFrm.h"
+#include "wxCordaMainFrmApp.h"
 
 namespace {
 
 using Frame = wxCordaMainFrm;
 
-class StartupGraphics : public ::testing::Test {
+class StartupPages : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -74,7 +77,7 @@ bool samePixels(const wxBitmap& a, const wxBitmap& b)
            std::equal(x.GetData(), x.GetData() + 3 * x.GetWidth() * x.GetHeight(), y.GetData());
 }
 
-TEST_F(StartupGraphics, EachGraphicIsDrawnWhenAPageFirstShowsIt)
+TEST_F(StartupPages, EachGraphicIsDrawnWhenAPageFirstShowsIt)
 {
     // The logo and the program's own graphic.
     EXPECT_EQ(pictures().size(), 2u);
@@ -100,6 +103,61 @@ TEST_F(StartupGraphics, EachGraphicIsDrawnWhenAPageFirstShowsIt)
     }
     // Drawn once each: the logo and the three graphics.
     EXPECT_EQ(pictures().size(), 4u);
+}
+
+TEST_F(StartupPages, PagesNotShownAreBuiltWhenFirstNeeded)
+{
+    const struct {
+        int page;
+        int control;
+    } cases[] = {
+        {Frame::PADMain, Frame::ID_PAD_History_Button},
+        {Frame::PDUMain, Frame::ID_Settings_PDU_Button},
+        {Frame::settingsPAD, Frame::ID_PADTime_Button},
+        {Frame::historyPAD, Frame::ID_History_Export_Button},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(frame->FindWindow(c.control), nullptr) << c.page;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        frame->switchToPane(c.page);
+        wxWindow* control = frame->FindWindow(c.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->IsShownOnScreen());
+        frame->switchToPane(Frame::mainPage);
+        EXPECT_FALSE(control->IsShownOnScreen());
+        EXPECT_EQ(frame->FindWindow(c.control), control) << "built twice";
+    }
+    // The history list is there for whoever asks, before the page is shown.
+    frame->switchToPane(Frame::mainPage);
+    EXPECT_NE(frame->getHistoryList(), nullptr);
+}
+
+// Each page is measured at start, built or not, as its controls need it.
+TEST(StartupPageSizes, MeasuredAsBuiltInEveryLanguage)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    unsetenv("CORDA_PAD_LINK");
+    for (const char* language : {"English", "German", "French"}) {
+        SCOPED_TRACE(language);
+        TestWorkDir dir;
+        ASSERT_TRUE(dir.write("langChoice.txt", language));
+        wxLocale locale;
+        const wxString prefix = wxCordaMainFrmApp::localePrefix(locale, wxCordaMainFrmApp::setUpLanguage(locale));
+        auto* frame = new Frame(nullptr, prefix, wxID_ANY, " Corda ZOR 1.3.0");
+        frame->Show();
+        const wxSize window = frame->GetSize();
+        for (int page : {Frame::mainPage, Frame::PADMain, Frame::downloadPAD, Frame::openManagedEvents,
+                         Frame::settingsPAD, Frame::diagPAD, Frame::PDUMain, Frame::historyPAD}) {
+            const wxSize atStart = frame->startSizeOf(page);
+            EXPECT_EQ(frame->builtSizeOf(page), atStart) << page;
+            EXPECT_LE(atStart.x, frame->getPageSize().x) << page;
+            EXPECT_LE(atStart.y, frame->getPageSize().y) << page;
+            frame->switchToPane(page);
+            EXPECT_EQ(frame->GetSize(), window) << page;
+        }
+        delete frame;
+    }
 }
 
 } // namespace
