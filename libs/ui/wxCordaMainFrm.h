@@ -293,6 +293,10 @@ public:
     wxListView* getIncidentList() const { return mp_incidentList; }
     const wxString& getLocaleStr() const { return m_localeStr; }
     wxSize getPageSize() const { return wxSize(mi_maxW, mi_maxH); }
+    // A control by its identifier, building the pages not yet built when it
+    // is on none of the others.
+    using wxFrame::FindWindow;
+    wxWindow* FindWindow(long id);
     // What a page needs beside the left column: as measured at start (for
     // the window's size), and as its controls need it once built.
     wxSize startSizeOf(int page) const;

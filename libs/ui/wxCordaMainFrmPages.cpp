@@ -355,6 +355,15 @@ void wxCordaMainFrm::ensurePage(int page)
     mp_mainSizer->Hide(sizer, false);
 }
 
+wxWindow* wxCordaMainFrm::FindWindow(long id)
+{
+    if (wxWindow* found = wxFrame::FindWindow(id))
+        return found;
+    for (int page : {PADMain, PDUMain, settingsPAD, historyPAD})
+        ensurePage(page);
+    return wxFrame::FindWindow(id);
+}
+
 void wxCordaMainFrm::measureLaterPage(int page)
 {
     // The page as spaces of the sizes its controls will have: the window

@@ -107,6 +107,8 @@ TEST_F(StartupPages, EachGraphicIsDrawnWhenAPageFirstShowsIt)
 
 TEST_F(StartupPages, PagesNotShownAreBuiltWhenFirstNeeded)
 {
+    // Looked up as the toolkit does, which builds nothing.
+    const wxFrame* const window = frame;
     const struct {
         int page;
         int control;
@@ -117,20 +119,24 @@ TEST_F(StartupPages, PagesNotShownAreBuiltWhenFirstNeeded)
         {Frame::historyPAD, Frame::ID_History_Export_Button},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(frame->FindWindow(c.control), nullptr) << c.page;
+        EXPECT_EQ(window->FindWindow(c.control), nullptr) << c.page;
+
+    // Whoever asks the window for the history list or a control gets it.
+    EXPECT_NE(frame->getHistoryList(), nullptr);
+    EXPECT_NE(window->FindWindow(Frame::ID_History_Export_Button), nullptr);
+    EXPECT_EQ(window->FindWindow(Frame::ID_PADTime_Button), nullptr);
+    EXPECT_NE(frame->FindWindow(Frame::ID_PADTime_Button), nullptr);
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         frame->switchToPane(c.page);
-        wxWindow* control = frame->FindWindow(c.control);
+        wxWindow* control = window->FindWindow(c.control);
         ASSERT_NE(control, nullptr);
         EXPECT_TRUE(control->IsShownOnScreen());
         frame->switchToPane(Frame::mainPage);
         EXPECT_FALSE(control->IsShownOnScreen());
-        EXPECT_EQ(frame->FindWindow(c.control), control) << "built twice";
+        EXPECT_EQ(window->FindWindow(c.control), control) << "built twice";
     }
-    // The history list is there for whoever asks, before the page is shown.
-    frame->switchToPane(Frame::mainPage);
-    EXPECT_NE(frame->getHistoryList(), nullptr);
 }
 
 // Each page is measured at start, built or not, as its controls need it.
