@@ -113,15 +113,22 @@ wxBitmapButton* wxCordaMainFrm::makePictureButton(wxWindowID id, const char* pic
 
 wxSize wxCordaMainFrm::textSize(const wxString& text, int wrapWidth)
 {
-    // One hidden label stands in for every label of a page being measured:
-    // same parent, same font, so the same size.
+    // A hidden label stands in for the labels of a page being measured:
+    // same parent, same font, so the same size. A wrapped text gets a label
+    // of its own: once wrapped, a label is many times slower to measure.
+    if (wrapWidth > 0) {
+        auto* wrapped = new wxStaticText(mp_mainPanel, wxID_ANY, text);
+        wrapped->Hide();
+        wrapped->Wrap(wrapWidth);
+        const wxSize size = wrapped->GetEffectiveMinSize();
+        wrapped->Destroy();
+        return size;
+    }
     if (!mp_ruler) {
         mp_ruler = new wxStaticText(mp_mainPanel, wxID_ANY, wxString());
         mp_ruler->Hide();
     }
     mp_ruler->SetLabel(text);
-    if (wrapWidth > 0)
-        mp_ruler->Wrap(wrapWidth);
     return mp_ruler->GetEffectiveMinSize();
 }
 
