@@ -18,6 +18,7 @@
 //   wxCordaMainFrmPADSettings.cpp  PAD maintenance: the PAD's settings
 //   wxCordaMainFrmHistory.cpp   the PAD history: its page, its rows, CSV export
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -255,7 +256,7 @@ public:
     void OnHistoryExportClick(wxCommandEvent& event);
     // The rows of one line of the page in their dialog.
     void showPadEntries(long line);
-    wxListView* getHistoryList() const;
+    wxListView* getHistoryList();
 
     // PAD maintenance: "Manage PAD Clock".
     void OnPADTimeClick(wxCommandEvent& event);
@@ -292,6 +293,14 @@ public:
     wxListView* getIncidentList() const { return mp_incidentList; }
     const wxString& getLocaleStr() const { return m_localeStr; }
     wxSize getPageSize() const { return wxSize(mi_maxW, mi_maxH); }
+    // A control by its identifier, building the pages not yet built when it
+    // is on none of the others.
+    using wxFrame::FindWindow;
+    wxWindow* FindWindow(long id);
+    // What a page needs beside the left column: as measured at start (for
+    // the window's size), and as its controls need it once built.
+    wxSize startSizeOf(int page) const;
+    wxSize builtSizeOf(int page);
 
     // Picture of the diagnostics canvas chosen by FindDeviceType.
     FSTCanvas* getTestsCanvas() const { return mp_testsCanv; }
@@ -306,8 +315,28 @@ private:
     void createPDUSizer();
     void createSettingsSizer();
     void createDiagnosticSizer();
-    void createHistoryPage();
-    void measurePage(wxSizer* page);
+    // Pages other than the first few are built when something first needs
+    // them; at start they are only measured, for the window's one size.
+    struct LaterPage {
+        int page;
+        wxBoxSizer* wxCordaMainFrm::*sizer;
+        void (wxCordaMainFrm::*build)(wxBoxSizer*);
+        int proportion;
+        int flags;
+    };
+    static const LaterPage* laterPage(int page);
+    void ensurePage(int page);
+    void measureLaterPage(int page);
+    // Builders of those pages: controls, or while measuring, spaces of their sizes.
+    void buildPadPage(wxBoxSizer* page);
+    void buildPduPage(wxBoxSizer* page);
+    void buildPadSettingsPage(wxBoxSizer* page);
+    void buildHistoryPage(wxBoxSizer* page);
+    void bindHistoryHandlers();
+    PadHistoryList& historyList();
+    // The size a label of the main panel takes, wrapped at wrapWidth if given.
+    wxSize textSize(const wxString& text, int wrapWidth = -1);
+    void measurePage(wxSizer* page, int number);
     // A picture button with its text beside it, as one row of a page.
     wxBitmapButton* addButtonRow(wxBoxSizer* page, wxWindowID id, const char* picture, bool mirrored,
                                  const wxString& text);
@@ -315,6 +344,10 @@ private:
     wxBitmapButton* addCaptionedButton(wxBoxSizer* into, wxWindowID id, const char* picture,
                                        const wxString& text);
     wxBitmapButton* makePictureButton(wxWindowID id, const char* picture, bool mirrored);
+    // The left column's graphic of a page, made hidden the first time it is asked for.
+    MyStaticBitmap* pageGraphic(MyStaticBitmap* graphic, const char* name);
+    MyStaticBitmap* padGraphic() { return mp_padGraphicBitmap = pageGraphic(mp_padGraphicBitmap, "padBM"); }
+    MyStaticBitmap* pduGraphic() { return mp_pduGraphicBitmap = pageGraphic(mp_pduGraphicBitmap, "pdu2BM"); }
     void startDeviceWatch();
     void OnDeviceTimer(wxTimerEvent& event);
     void handlePendingDeviceChange();
@@ -406,7 +439,16 @@ private:
     MyStaticBitmap* mp_graphicBitmap = nullptr;
     MyStaticBitmap* mp_padGraphicBitmap = nullptr;
     MyStaticBitmap* mp_pduGraphicBitmap = nullptr;
-    MyStaticBitmap* mp_padASGraphicBitmap = nullptr;
+    bool mb_measuring = false;
+    std::map<int, wxSize> m_startPageSizes;
+    wxStaticText* mp_ruler = nullptr;
+    wxSize m_pictureButtonSize;
+    // A button picture as rendered once for every button that shows it.
+    struct ButtonPictures {
+        wxBitmap normal;
+        wxBitmap disabled;
+    };
+    std::map<std::pair<wxString, bool>, ButtonPictures> m_buttonPictures;
 
     // Device-change notices, polled from a short timer on the GUI thread.
     std::unique_ptr<DeviceChangeMonitor> mp_deviceMonitor;

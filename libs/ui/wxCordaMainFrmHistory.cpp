@@ -35,33 +35,49 @@ PadHistoryRecorder& wxCordaMainFrm::padHistory()
     return *mp_padHistory;
 }
 
-wxListView* wxCordaMainFrm::getHistoryList() const
+wxListView* wxCordaMainFrm::getHistoryList()
 {
-    return mp_historyList;
+    return &historyList();
 }
 
-void wxCordaMainFrm::createHistoryPage()
+PadHistoryList& wxCordaMainFrm::historyList()
 {
-    mp_historyPageSizer = new wxBoxSizer(wxVERTICAL);
+    ensurePage(historyPAD);
+    return *mp_historyList;
+}
+
+void wxCordaMainFrm::buildHistoryPage(wxBoxSizer* page)
+{
     // As wide as the saved records list: wider columns scroll sideways, and
     // the texts above wrap, so the page never widens the window.
     const wxSize listSize(386, 100);
-    auto* intro = new wxStaticText(mp_mainPanel, wxID_ANY,
-                                   _("Every PAD linked to this computer. Select one to see its history."));
-    intro->Wrap(listSize.x);
-    mp_historyPageSizer->Add(intro, 0, wxALL, 5);
-    mp_historyProblem = new wxStaticText(mp_mainPanel, wxID_ANY, wxString());
-    mp_historyProblem->SetForegroundColour(wxColour(0xB3, 0x13, 0x2F));
-    mp_historyPageSizer->Add(mp_historyProblem, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    mp_historyList = new PadHistoryList(mp_mainPanel, ID_History_List, listSize);
-    mp_historyList->SetMinSize(listSize);
-    mp_historyPageSizer->Add(mp_historyList, 1, wxEXPAND | wxALL, 5);
+    const wxString introText = _("Every PAD linked to this computer. Select one to see its history.");
+    if (mb_measuring) {
+        const wxSize intro = textSize(introText, listSize.x);
+        page->Add(intro.x, intro.y, 0, wxALL, 5);
+        const wxSize problem = textSize(wxString());
+        page->Add(problem.x, problem.y, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+        page->Add(listSize.x, listSize.y, 1, wxEXPAND | wxALL, 5);
+    } else {
+        auto* intro = new wxStaticText(mp_mainPanel, wxID_ANY, introText);
+        intro->Wrap(listSize.x);
+        page->Add(intro, 0, wxALL, 5);
+        mp_historyProblem = new wxStaticText(mp_mainPanel, wxID_ANY, wxString());
+        mp_historyProblem->SetForegroundColour(wxColour(0xB3, 0x13, 0x2F));
+        page->Add(mp_historyProblem, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+        mp_historyList = new PadHistoryList(mp_mainPanel, ID_History_List, listSize);
+        mp_historyList->SetMinSize(listSize);
+        page->Add(mp_historyList, 1, wxEXPAND | wxALL, 5);
+    }
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     addCaptionedButton(row, ID_History_Entries_Button, "ViewDoc32", _("View"));
     addCaptionedButton(row, ID_History_Export_Button, "Export32", _("Export"));
     addCaptionedButton(row, ID_Back_History_Button, "Back32", _("Back"));
-    mp_historyPageSizer->Add(row, 0, wxALIGN_LEFT);
+    page->Add(row, 0, wxALIGN_LEFT);
+}
 
+void wxCordaMainFrm::bindHistoryHandlers()
+{
     Bind(wxEVT_BUTTON, &wxCordaMainFrm::OnPadHistoryClick, this, ID_PAD_History_Button);
     Bind(wxEVT_BUTTON, &wxCordaMainFrm::OnHistoryEntriesClick, this, ID_History_Entries_Button);
     Bind(wxEVT_BUTTON, &wxCordaMainFrm::OnHistoryExportClick, this, ID_History_Export_Button);
@@ -76,15 +92,16 @@ void wxCordaMainFrm::fillHistoryPage()
         for (const CacheDBLineEntry& line : mp_cacheDB->getDBLines())
             saved.insert(line.getName());
     PadHistory& history = padHistory().history();
-    mp_historyList->setPads(history.pads([&saved](const wxString& name) { return saved.count(name) > 0; }));
+    PadHistoryList& list = historyList();
+    list.setPads(history.pads([&saved](const wxString& name) { return saved.count(name) > 0; }));
     const wxString problem = history.problemText();
     if (problem != mp_historyProblem->GetLabel()) {
         mp_historyProblem->SetLabel(problem);
-        mp_historyProblem->Wrap(mp_historyList->GetMinSize().x);
+        mp_historyProblem->Wrap(list.GetMinSize().x);
         mp_mainPanel->Layout();
     }
-    if (mp_historyList->GetItemCount() > 0 && mp_historyList->GetFirstSelected() < 0)
-        mp_historyList->Select(0);
+    if (list.GetItemCount() > 0 && list.GetFirstSelected() < 0)
+        list.Select(0);
 }
 
 void wxCordaMainFrm::OnPadHistoryClick(wxCommandEvent&)
@@ -95,7 +112,7 @@ void wxCordaMainFrm::OnPadHistoryClick(wxCommandEvent&)
 
 void wxCordaMainFrm::showPadEntries(long line)
 {
-    const std::vector<PadSummary>& pads = mp_historyList->pads();
+    const std::vector<PadSummary>& pads = historyList().pads();
     if (line < 0 || size_t(line) >= pads.size())
         return;
     const PadSummary pad = pads[size_t(line)];
@@ -114,7 +131,7 @@ void wxCordaMainFrm::showPadEntries(long line)
 
 void wxCordaMainFrm::OnHistoryEntriesClick(wxCommandEvent&)
 {
-    const long line = mp_historyList->GetFirstSelected();
+    const long line = historyList().GetFirstSelected();
     if (line < 0) {
         CordaMessageBox(_("Please select a PAD"), _("Selection Error"), wxOK | wxICON_EXCLAMATION, this);
         return;
@@ -149,7 +166,7 @@ void wxCordaMainFrm::OnHistoryExportClick(wxCommandEvent&)
                            _("Export")))
         return;
 
-    const wxString table = PadListFormat::Csv(mp_historyList->pads());
+    const wxString table = PadListFormat::Csv(historyList().pads());
     const wxScopedCharBuffer csv = table.utf8_str();
     ExportFiles files(folder);
     if (!files.add(target.GetFullName(), csv.data(), csv.length()) || !files.commit()) {
@@ -159,7 +176,7 @@ void wxCordaMainFrm::OnHistoryExportClick(wxCommandEvent&)
                         _("Export"), wxOK | wxICON_ERROR, this);
         return;
     }
-    wxLogMessage("PAD history exported to %s (%zu PADs)", target.GetFullPath(), mp_historyList->pads().size());
+    wxLogMessage("PAD history exported to %s (%zu PADs)", target.GetFullPath(), historyList().pads().size());
     CordaMessageBox(wxString::Format(_("The PAD history was exported to %s."), target.GetFullPath()), _("Export"),
                     wxOK | wxICON_INFORMATION, this);
 }

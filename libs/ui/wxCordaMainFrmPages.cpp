@@ -2,6 +2,7 @@
 #include "wxCordaMainFrm.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -94,20 +95,54 @@ wxBitmap wxCordaMainFrm::flipImage(const wxBitmap& bitmap) const
 
 wxBitmapButton* wxCordaMainFrm::makePictureButton(wxWindowID id, const char* picture, bool mirrored)
 {
-    wxBitmap bmp = CordaArt::GetBitmap(picture, kButtonPicture);
-    if (mirrored)
-        bmp = flipImage(bmp);
-    auto* button = new wxBitmapButton(mp_mainPanel, id, bmp, wxDefaultPosition, wxDefaultSize,
+    // Pages share pictures: each is rendered, mirrored and greyed once.
+    ButtonPictures& pictures = m_buttonPictures[std::make_pair(wxString(picture), mirrored)];
+    if (!pictures.normal.IsOk()) {
+        pictures.normal = CordaArt::GetBitmap(picture, kButtonPicture);
+        if (mirrored)
+            pictures.normal = flipImage(pictures.normal);
+        if (pictures.normal.IsOk())
+            pictures.disabled = pictures.normal.ConvertToDisabled();
+    }
+    auto* button = new wxBitmapButton(mp_mainPanel, id, pictures.normal, wxDefaultPosition, wxDefaultSize,
                                       wxBU_AUTODRAW, wxDefaultValidator, "button");
-    if (bmp.IsOk())
-        button->SetBitmapDisabled(bmp.ConvertToDisabled());
+    if (pictures.disabled.IsOk())
+        button->SetBitmapDisabled(pictures.disabled);
     return button;
+}
+
+wxSize wxCordaMainFrm::textSize(const wxString& text, int wrapWidth)
+{
+    // A hidden label stands in for the labels of a page being measured:
+    // same parent, same font, so the same size. A wrapped text gets a label
+    // of its own: once wrapped, a label is many times slower to measure.
+    if (wrapWidth > 0) {
+        auto* wrapped = new wxStaticText(mp_mainPanel, wxID_ANY, text);
+        wrapped->Hide();
+        wrapped->Wrap(wrapWidth);
+        const wxSize size = wrapped->GetEffectiveMinSize();
+        wrapped->Destroy();
+        return size;
+    }
+    if (!mp_ruler) {
+        mp_ruler = new wxStaticText(mp_mainPanel, wxID_ANY, wxString());
+        mp_ruler->Hide();
+    }
+    mp_ruler->SetLabel(text);
+    return mp_ruler->GetEffectiveMinSize();
 }
 
 wxBitmapButton* wxCordaMainFrm::addButtonRow(wxBoxSizer* page, wxWindowID id, const char* picture,
                                              bool mirrored, const wxString& text)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
+    if (mb_measuring) {
+        row->Add(m_pictureButtonSize.x, m_pictureButtonSize.y, 0, wxALL, 5);
+        const wxSize label = textSize(text);
+        row->Add(label.x, label.y, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        page->Add(row, 0, wxALIGN_LEFT | wxALL, 5);
+        return nullptr;
+    }
     wxBitmapButton* button = makePictureButton(id, picture, mirrored);
     row->Add(button, 0, wxALL, 5);
     row->Add(new wxStaticText(mp_mainPanel, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -119,15 +154,31 @@ wxBitmapButton* wxCordaMainFrm::addCaptionedButton(wxBoxSizer* into, wxWindowID 
                                                    const wxString& text)
 {
     auto* cell = new wxBoxSizer(wxVERTICAL);
-    wxBitmapButton* button = makePictureButton(id, picture, false);
-    cell->Add(button, 0, wxALIGN_CENTER_HORIZONTAL);
-    cell->Add(new wxStaticText(mp_mainPanel, wxID_ANY, text), 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 2);
+    wxBitmapButton* button = nullptr;
+    if (mb_measuring) {
+        cell->Add(m_pictureButtonSize.x, m_pictureButtonSize.y, 0, wxALIGN_CENTER_HORIZONTAL);
+        const wxSize label = textSize(text);
+        cell->Add(label.x, label.y, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 2);
+    } else {
+        button = makePictureButton(id, picture, false);
+        cell->Add(button, 0, wxALIGN_CENTER_HORIZONTAL);
+        cell->Add(new wxStaticText(mp_mainPanel, wxID_ANY, text), 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 2);
+    }
     // Side by side, captions keep a clear gap between them.
     if (into->GetOrientation() == wxVERTICAL)
         into->Add(cell, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 3);
     else
         into->Add(cell, 0, wxALIGN_TOP | wxALL, CAPTION_GAP / 2);
     return button;
+}
+
+MyStaticBitmap* wxCordaMainFrm::pageGraphic(MyStaticBitmap* graphic, const char* name)
+{
+    if (graphic)
+        return graphic;
+    graphic = new MyStaticBitmap(mp_mainPanel, CordaArt::GetBitmap(name, naturalSize(name, wxSize(150, 200))));
+    graphic->Hide();
+    return graphic;
 }
 
 void wxCordaMainFrm::createCordaGUIControls()
@@ -147,15 +198,8 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_logoBitmap = new MyStaticBitmap(mp_mainPanel, CordaArt::GetBitmap("logo", naturalSize("logo", wxSize(150, 60))));
     mp_logoBitmap->Disable();
     mp_logoSizer->Add(mp_logoBitmap, 0, wxALIGN_CENTER | wxALL, 5);
-    auto graphic = [this](const char* name) {
-        auto* bmp = new MyStaticBitmap(mp_mainPanel, CordaArt::GetBitmap(name, naturalSize(name, wxSize(150, 200))));
-        bmp->Hide();
-        return bmp;
-    };
-    mp_graphicBitmap = graphic("cordaZORBM");
-    mp_padGraphicBitmap = graphic("padBM");
-    mp_pduGraphicBitmap = graphic("pdu2BM");
-    mp_padASGraphicBitmap = graphic("padAS");
+    // The PAD and PDU graphics are drawn when a page first shows them.
+    mp_graphicBitmap = pageGraphic(mp_graphicBitmap, "cordaZORBM");
     mp_logoSizer->Add(mp_graphicBitmap, 0, wxALIGN_CENTER | wxALL, 5);
     mp_graphicBitmap->Show();
 
@@ -167,23 +211,13 @@ void wxCordaMainFrm::createCordaGUIControls()
     prefs->SetToolTip(_("Settings"));
     prefsRow->Add(prefs, 0, wxALL, 5);
     mp_mainPageSizer->Add(prefsRow, 0, wxEXPAND);
+    // Every picture button has the size of this one: pages not built yet
+    // are measured with it.
+    m_pictureButtonSize = prefs->GetEffectiveMinSize();
     addButtonRow(mp_mainPageSizer, ID_PAD_Button, "pad32", true, _("veyrant PAD"));
     addButtonRow(mp_mainPageSizer, ID_PDU_Button, "PDU32", false, _("veyrant PDU"));
     addButtonRow(mp_mainPageSizer, ID_Open_ManagedEvents_Button, "Nsr", true, _("Manage Saved Events"));
     addButtonRow(mp_mainPageSizer, ID_Exit_Button, "ExitDoor32", false, _("Exit Corda ZOR"));
-
-    // PAD page (1).
-    mp_padPageSizer = new wxBoxSizer(wxVERTICAL);
-    addButtonRow(mp_padPageSizer, ID_Download_Button, "download", true, _("PAD Data"));
-    addButtonRow(mp_padPageSizer, ID_Settings_PAD_Button, "settings", true, _("Change PAD Settings"));
-    addButtonRow(mp_padPageSizer, ID_PAD_History_Button, "history32", false, _("PAD History"));
-    addButtonRow(mp_padPageSizer, ID_Back_PAD_Button, "Back32", false, _("Back"));
-
-    // PDU page (8).
-    mp_pduPageSizer = new wxBoxSizer(wxVERTICAL);
-    addButtonRow(mp_pduPageSizer, ID_Download_PDU_Button, "download", false, _("PDU Data"));
-    addButtonRow(mp_pduPageSizer, ID_Settings_PDU_Button, "settings", true, _("PDU Settings"));
-    addButtonRow(mp_pduPageSizer, ID_Back_PDU_Button, "Back32", false, _("Back"));
 
     // Device event list page (2 and 9).
     mp_deviceEventListPageSizer = new wxBoxSizer(wxVERTICAL);
@@ -244,14 +278,6 @@ void wxCordaMainFrm::createCordaGUIControls()
     addCaptionedButton(savedRow, ID_Back_Event_Button, "Back32", _("Back"));
     mp_managedEventsPageSizer->Add(savedRow, 0, wxALIGN_LEFT);
 
-    // PAD settings page (6). The configuration dialog arrives with the rest
-    // of the PAD maintenance work; until then its button is disabled.
-    mp_padSettingsPageSizer = new wxBoxSizer(wxVERTICAL);
-    addButtonRow(mp_padSettingsPageSizer, ID_PADTime_Button, "time", false, _("Check/Set PAD Time"));
-    addButtonRow(mp_padSettingsPageSizer, ID_Diagnostic_Button, "tests", false, _("Run Diagnostic Tests"));
-    addButtonRow(mp_padSettingsPageSizer, ID_PADConfig_Button, "config", false, _("Edit PAD Configuration"));
-    addButtonRow(mp_padSettingsPageSizer, ID_Back_PADConfig_Button, "Back32", false, _("Back"));
-
     // Diagnostics page (7).
     mp_diagnosticsPageSizer = new wxBoxSizer(wxVERTICAL);
     mp_diagnosticsPageSizer->Add(new wxStaticText(mp_mainPanel, wxID_ANY, _("Select a test...")), 0, wxALL, 5);
@@ -280,13 +306,86 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_diagnosticsPageSizer->Add(mp_testsCanv, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     addButtonRow(mp_diagnosticsPageSizer, ID_Back_Diagnostic_Button, "Back32", false, _("Back"));
     bindDiagnosticHandlers();
-
-    createHistoryPage();
+    bindHistoryHandlers();
 
     mp_mainSizer->Add(mp_logoSizer, 0, wxALL, 5);
 }
 
-void wxCordaMainFrm::measurePage(wxSizer* page)
+void wxCordaMainFrm::buildPadPage(wxBoxSizer* page)
+{
+    addButtonRow(page, ID_Download_Button, "download", true, _("PAD Data"));
+    addButtonRow(page, ID_Settings_PAD_Button, "settings", true, _("Change PAD Settings"));
+    addButtonRow(page, ID_PAD_History_Button, "history32", false, _("PAD History"));
+    addButtonRow(page, ID_Back_PAD_Button, "Back32", false, _("Back"));
+}
+
+void wxCordaMainFrm::buildPduPage(wxBoxSizer* page)
+{
+    addButtonRow(page, ID_Download_PDU_Button, "download", false, _("PDU Data"));
+    addButtonRow(page, ID_Settings_PDU_Button, "settings", true, _("PDU Settings"));
+    addButtonRow(page, ID_Back_PDU_Button, "Back32", false, _("Back"));
+}
+
+void wxCordaMainFrm::buildPadSettingsPage(wxBoxSizer* page)
+{
+    addButtonRow(page, ID_PADTime_Button, "time", false, _("Check/Set PAD Time"));
+    addButtonRow(page, ID_Diagnostic_Button, "tests", false, _("Run Diagnostic Tests"));
+    addButtonRow(page, ID_PADConfig_Button, "config", false, _("Edit PAD Configuration"));
+    addButtonRow(page, ID_Back_PADConfig_Button, "Back32", false, _("Back"));
+}
+
+const wxCordaMainFrm::LaterPage* wxCordaMainFrm::laterPage(int page)
+{
+    // The pages built when first shown: their sizer, what builds them and
+    // how they sit beside the left column.
+    static const LaterPage pages[] = {
+        {PADMain, &wxCordaMainFrm::mp_padPageSizer, &wxCordaMainFrm::buildPadPage, 0, wxALL},
+        {PDUMain, &wxCordaMainFrm::mp_pduPageSizer, &wxCordaMainFrm::buildPduPage, 0, wxALL},
+        {settingsPAD, &wxCordaMainFrm::mp_padSettingsPageSizer, &wxCordaMainFrm::buildPadSettingsPage, 0, wxALL},
+        {historyPAD, &wxCordaMainFrm::mp_historyPageSizer, &wxCordaMainFrm::buildHistoryPage, 1, wxEXPAND | wxALL},
+    };
+    for (const LaterPage& later : pages)
+        if (later.page == page)
+            return &later;
+    return nullptr;
+}
+
+void wxCordaMainFrm::ensurePage(int page)
+{
+    const LaterPage* later = laterPage(page);
+    if (!later || this->*later->sizer)
+        return;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    (this->*later->build)(sizer);
+    this->*later->sizer = sizer;
+    mp_mainSizer->Add(sizer, later->proportion, later->flags, 5);
+    mp_mainSizer->Hide(sizer, false);
+}
+
+wxWindow* wxCordaMainFrm::FindWindow(long id)
+{
+    if (wxWindow* found = wxFrame::FindWindow(id))
+        return found;
+    for (int page : {PADMain, PDUMain, settingsPAD, historyPAD})
+        ensurePage(page);
+    return wxFrame::FindWindow(id);
+}
+
+void wxCordaMainFrm::measureLaterPage(int page)
+{
+    // The page as spaces of the sizes its controls will have: the window
+    // gets its size at start without building the page.
+    const LaterPage* later = laterPage(page);
+    auto* shadow = new wxBoxSizer(wxVERTICAL);
+    mb_measuring = true;
+    (this->*later->build)(shadow);
+    mb_measuring = false;
+    mp_mainSizer->Add(shadow, later->proportion, later->flags, 5);
+    measurePage(shadow, page);
+    mp_mainSizer->Remove(shadow);
+}
+
+void wxCordaMainFrm::measurePage(wxSizer* page, int number)
 {
     // Each page is measured alone beside the left column, so the window ends
     // up as large as the largest page and no larger.
@@ -294,10 +393,11 @@ void wxCordaMainFrm::measurePage(wxSizer* page)
                         mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer,
                         mp_historyPageSizer};
     for (wxSizer* other : pages)
-        if (other != page && mp_mainSizer->GetItem(other))
+        if (other && other != page && mp_mainSizer->GetItem(other))
             mp_mainSizer->Hide(other, false);
     mp_mainSizer->Show(page, true, false);
     wxSize size = mp_mainSizer->GetMinSize();
+    m_startPageSizes[number] = size;
     if (size.y > mi_maxH)
         mi_maxH = size.y;
     if (size.x > mi_maxW)
@@ -312,37 +412,37 @@ void wxCordaMainFrm::initSizers()
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(mp_mainPanel, 1, wxEXPAND);
     SetSizer(frameSizer);
-    measurePage(mp_mainPageSizer);
+    measurePage(mp_mainPageSizer, mainPage);
 }
 
 void wxCordaMainFrm::createPADSizer()
 {
-    mp_mainSizer->Add(mp_padPageSizer, 0, wxALL, 5);
-    measurePage(mp_padPageSizer);
+    measureLaterPage(PADMain);
 }
 
 void wxCordaMainFrm::createPDUSizer()
 {
-    mp_mainSizer->Add(mp_pduPageSizer, 0, wxALL, 5);
-    measurePage(mp_pduPageSizer);
+    measureLaterPage(PDUMain);
     mp_mainSizer->Add(mp_deviceEventListPageSizer, 1, wxEXPAND | wxALL, 5);
-    measurePage(mp_deviceEventListPageSizer);
+    measurePage(mp_deviceEventListPageSizer, downloadPAD);
 }
 
 void wxCordaMainFrm::createSettingsSizer()
 {
-    mp_mainSizer->Add(mp_padSettingsPageSizer, 0, wxALL, 5);
-    measurePage(mp_padSettingsPageSizer);
+    measureLaterPage(settingsPAD);
 }
 
 void wxCordaMainFrm::createDiagnosticSizer()
 {
     mp_mainSizer->Add(mp_diagnosticsPageSizer, 0, wxALL, 5);
-    measurePage(mp_diagnosticsPageSizer);
+    measurePage(mp_diagnosticsPageSizer, diagPAD);
     mp_mainSizer->Add(mp_managedEventsPageSizer, 1, wxEXPAND | wxALL, 5);
-    measurePage(mp_managedEventsPageSizer);
-    mp_mainSizer->Add(mp_historyPageSizer, 1, wxEXPAND | wxALL, 5);
-    measurePage(mp_historyPageSizer);
+    measurePage(mp_managedEventsPageSizer, openManagedEvents);
+    measureLaterPage(historyPAD);
+    if (mp_ruler) {
+        mp_ruler->Destroy();
+        mp_ruler = nullptr;
+    }
 
     mp_mainSizer->Show(mp_mainPageSizer, true, false);
     SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
@@ -355,36 +455,67 @@ void wxCordaMainFrm::createDiagnosticSizer()
     SetSizeHints(size, size);
 }
 
+wxSize wxCordaMainFrm::startSizeOf(int page) const
+{
+    const auto found = m_startPageSizes.find(page == downloadPDU ? int(downloadPAD) : page);
+    return found == m_startPageSizes.end() ? wxDefaultSize : found->second;
+}
+
+wxSize wxCordaMainFrm::builtSizeOf(int page)
+{
+    ensurePage(page);
+    wxSizer* sizers[] = {mp_mainPageSizer, mp_padPageSizer, mp_pduPageSizer, mp_padSettingsPageSizer,
+                         mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer,
+                         mp_historyPageSizer};
+    const int numbers[] = {mainPage, PADMain, PDUMain, settingsPAD, diagPAD, downloadPAD, openManagedEvents,
+                           historyPAD};
+    std::vector<bool> shown;
+    for (wxSizer* sizer : sizers)
+        shown.push_back(sizer && mp_mainSizer->IsShown(sizer));
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (sizers[i])
+            mp_mainSizer->Show(sizers[i], numbers[i] == (page == downloadPDU ? int(downloadPAD) : page), false);
+    const wxSize size = mp_mainSizer->CalcMin();
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (sizers[i])
+            mp_mainSizer->Show(sizers[i], shown[i], false);
+    return size;
+}
+
 void wxCordaMainFrm::switchToPane(int page)
 {
     // What the status bar said belonged to the page being left.
     if (page != mi_currentPage)
         resetStatusTexts();
     mi_currentPage = page;
+    ensurePage(page);
     wxSizer* pages[] = {mp_mainPageSizer, mp_padPageSizer, mp_pduPageSizer, mp_padSettingsPageSizer,
                         mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer,
                         mp_historyPageSizer};
     for (wxSizer* sizer : pages)
-        mp_mainSizer->Hide(sizer, false);
+        if (sizer)
+            mp_mainSizer->Hide(sizer, false);
 
     wxSizer* shown = nullptr;
     MyStaticBitmap* graphic = nullptr;
     switch (page) {
     case mainPage: shown = mp_mainPageSizer; graphic = mp_graphicBitmap; break;
-    case PADMain: shown = mp_padPageSizer; graphic = mp_padGraphicBitmap; break;
-    case downloadPAD: shown = mp_deviceEventListPageSizer; graphic = mp_padGraphicBitmap; break;
+    case PADMain: shown = mp_padPageSizer; graphic = padGraphic(); break;
+    case downloadPAD: shown = mp_deviceEventListPageSizer; graphic = padGraphic(); break;
     case openManagedEvents: shown = mp_managedEventsPageSizer; graphic = mp_graphicBitmap; break;
-    case settingsPAD: shown = mp_padSettingsPageSizer; graphic = mp_padGraphicBitmap; break;
-    case diagPAD: shown = mp_diagnosticsPageSizer; graphic = mp_padGraphicBitmap; break;
-    case PDUMain: shown = mp_pduPageSizer; graphic = mp_pduGraphicBitmap; break;
-    case downloadPDU: shown = mp_deviceEventListPageSizer; graphic = mp_pduGraphicBitmap; break;
-    case historyPAD: shown = mp_historyPageSizer; graphic = mp_padGraphicBitmap; break;
+    case settingsPAD: shown = mp_padSettingsPageSizer; graphic = padGraphic(); break;
+    case diagPAD: shown = mp_diagnosticsPageSizer; graphic = padGraphic(); break;
+    case PDUMain: shown = mp_pduPageSizer; graphic = pduGraphic(); break;
+    case downloadPDU: shown = mp_deviceEventListPageSizer; graphic = pduGraphic(); break;
+    case historyPAD: shown = mp_historyPageSizer; graphic = padGraphic(); break;
     default: break;
     }
     if (shown)
         mp_mainSizer->Show(shown, true, false);
 
-    for (MyStaticBitmap* bmp : {mp_graphicBitmap, mp_padGraphicBitmap, mp_padASGraphicBitmap, mp_pduGraphicBitmap}) {
+    for (MyStaticBitmap* bmp : {mp_graphicBitmap, mp_padGraphicBitmap, mp_pduGraphicBitmap}) {
+        if (!bmp)
+            continue;
         mp_logoSizer->Detach(bmp);
         bmp->Hide();
     }

@@ -152,6 +152,21 @@ TEST(CordaArt, PicturesRenderAtTheSizeAskedFor)
     }
 }
 
+TEST(CordaArt, APictureAskedForAgainIsNotRenderedAgain)
+{
+    // Pages and dialogs ask for the same pictures many times over.
+    const wxBitmap first = CordaArt::GetBitmap("Back32", wxSize(32, 32));
+    EXPECT_TRUE(first.IsSameAs(CordaArt::GetBitmap("back32_xpm", wxSize(32, 32))));
+    EXPECT_FALSE(first.IsSameAs(CordaArt::GetBitmap("Back32", wxSize(48, 48))));
+    EXPECT_FALSE(first.IsSameAs(CordaArt::GetBitmap("Export32", wxSize(32, 32))));
+
+    const wxIconBundle icons = CordaArt::GetIconBundle("sample");
+    const wxIconBundle again = CordaArt::GetIconBundle("sample");
+    ASSERT_EQ(again.GetIconCount(), icons.GetIconCount());
+    for (size_t i = 0; i < icons.GetIconCount(); ++i)
+        EXPECT_TRUE(again.GetIconByIndex(i).IsSameAs(icons.GetIconByIndex(i)));
+}
+
 TEST(CordaArt, EveryPadFrontShowsSomethingDifferent)
 {
     // Each of the 28 pictures stands for one indicator, key or action; two

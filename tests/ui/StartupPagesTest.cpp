@@ -1,0 +1,169 @@
+// What start-up leaves for later: the left column's PAD and PDU graphics are
+// drawn once, when a page first shows them, and each page shows its own; the
+// PAD, PDU, PAD settings and PAD history pages are built when first needed,
+// yet the window has its one size from the start, in every language.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <wx/image.h>
+#include <wx/intl.h>
+
+#include "CordaArtProvider.h"
+#include "MyStaticBitmap.h"
+#include "TestWorkDir.h"
+#include "wxCordaMainFrm.h"
+#include "wxCordaMainFrmApp.h"
+
+namespace {
+
+using Frame = wxCordaMainFrm;
+
+class StartupPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+        unsetenv("CORDA_PAD_LINK");
+        dir = std::make_unique<TestWorkDir>();
+        frame = new Frame(nullptr, "en", wxID_ANY, " Corda ZOR 1.3.0");
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        delete frame;
+        dir.reset();
+    }
+
+    // Every picture window of the main window, the logo first.
+    std::vector<MyStaticBitmap*> pictures() const
+    {
+        std::vector<MyStaticBitmap*> found;
+        std::vector<wxWindow*> todo{frame};
+        while (!todo.empty()) {
+            wxWindow* window = todo.back();
+            todo.pop_back();
+            if (auto* picture = dynamic_cast<MyStaticBitmap*>(window))
+                found.push_back(picture);
+            for (wxWindow* child : window->GetChildren())
+                todo.push_back(child);
+        }
+        return found;
+    }
+
+    // The graphic under the logo on the page shown now.
+    const MyStaticBitmap* shownGraphic() const
+    {
+        const MyStaticBitmap* shown = nullptr;
+        for (const MyStaticBitmap* picture : pictures())
+            if (picture->IsShown() && picture->IsEnabled()) {
+                EXPECT_EQ(shown, nullptr) << "two graphics shown at once";
+                shown = picture;
+            }
+        return shown;
+    }
+
+    std::unique_ptr<TestWorkDir> dir;
+    Frame* frame = nullptr;
+};
+
+bool samePixels(const wxBitmap& a, const wxBitmap& b)
+{
+    const wxImage x = a.ConvertToImage(), y = b.ConvertToImage();
+    return x.GetSize() == y.GetSize() &&
+           std::equal(x.GetData(), x.GetData() + 3 * x.GetWidth() * x.GetHeight(), y.GetData());
+}
+
+TEST_F(StartupPages, EachGraphicIsDrawnWhenAPageFirstShowsIt)
+{
+    // The logo and the program's own graphic.
+    EXPECT_EQ(pictures().size(), 2u);
+
+    const struct {
+        int page;
+        const char* graphic;
+    } cases[] = {
+        {Frame::PADMain, "padBM"},          {Frame::downloadPAD, "padBM"},  {Frame::settingsPAD, "padBM"},
+        {Frame::diagPAD, "padBM"},          {Frame::historyPAD, "padBM"},   {Frame::PDUMain, "pdu2BM"},
+        {Frame::downloadPDU, "pdu2BM"},     {Frame::openManagedEvents, "cordaZORBM"},
+        {Frame::mainPage, "cordaZORBM"},    {Frame::PADMain, "padBM"},
+    };
+    const wxSize size = frame->GetSize();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        frame->switchToPane(c.page);
+        const MyStaticBitmap* shown = shownGraphic();
+        ASSERT_NE(shown, nullptr);
+        const wxSize natural = CordaArt::DefaultSize(c.graphic);
+        EXPECT_TRUE(samePixels(shown->GetShownBitmap(), CordaArt::GetBitmap(c.graphic, natural)));
+        EXPECT_EQ(frame->GetSize(), size);
+    }
+    // Drawn once each: the logo and the three graphics.
+    EXPECT_EQ(pictures().size(), 4u);
+}
+
+TEST_F(StartupPages, PagesNotShownAreBuiltWhenFirstNeeded)
+{
+    // Looked up as the toolkit does, which builds nothing.
+    const wxFrame* const window = frame;
+    const struct {
+        int page;
+        int control;
+    } cases[] = {
+        {Frame::PADMain, Frame::ID_PAD_History_Button},
+        {Frame::PDUMain, Frame::ID_Settings_PDU_Button},
+        {Frame::settingsPAD, Frame::ID_PADTime_Button},
+        {Frame::historyPAD, Frame::ID_History_Export_Button},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(window->FindWindow(c.control), nullptr) << c.page;
+
+    // Whoever asks the window for the history list or a control gets it.
+    EXPECT_NE(frame->getHistoryList(), nullptr);
+    EXPECT_NE(window->FindWindow(Frame::ID_History_Export_Button), nullptr);
+    EXPECT_EQ(window->FindWindow(Frame::ID_PADTime_Button), nullptr);
+    EXPECT_NE(frame->FindWindow(Frame::ID_PADTime_Button), nullptr);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        frame->switchToPane(c.page);
+        wxWindow* control = window->FindWindow(c.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->IsShownOnScreen());
+        frame->switchToPane(Frame::mainPage);
+        EXPECT_FALSE(control->IsShownOnScreen());
+        EXPECT_EQ(window->FindWindow(c.control), control) << "built twice";
+    }
+}
+
+// Each page is measured at start, built or not, as its controls need it.
+TEST(StartupPageSizes, MeasuredAsBuiltInEveryLanguage)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    unsetenv("CORDA_PAD_LINK");
+    for (const char* language : {"English", "German", "French"}) {
+        SCOPED_TRACE(language);
+        TestWorkDir dir;
+        ASSERT_TRUE(dir.write("langChoice.txt", language));
+        wxLocale locale;
+        const wxString prefix = wxCordaMainFrmApp::localePrefix(locale, wxCordaMainFrmApp::setUpLanguage(locale));
+        auto* frame = new Frame(nullptr, prefix, wxID_ANY, " Corda ZOR 1.3.0");
+        frame->Show();
+        const wxSize window = frame->GetSize();
+        for (int page : {Frame::mainPage, Frame::PADMain, Frame::downloadPAD, Frame::openManagedEvents,
+                         Frame::settingsPAD, Frame::diagPAD, Frame::PDUMain, Frame::historyPAD}) {
+            const wxSize atStart = frame->startSizeOf(page);
+            EXPECT_EQ(frame->builtSizeOf(page), atStart) << page;
+            EXPECT_LE(atStart.x, frame->getPageSize().x) << page;
+            EXPECT_LE(atStart.y, frame->getPageSize().y) << page;
+            frame->switchToPane(page);
+            EXPECT_EQ(frame->GetSize(), window) << page;
+        }
+        delete frame;
+    }
+}
+
+} // namespace
