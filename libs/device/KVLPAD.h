@@ -122,6 +122,20 @@ public:
     // process events. Whatever runs then (a timer, a device-change notice)
     // must not destroy the link; it can defer that until isBusy() is false.
     bool isBusy() const { return mi_yieldDepth > 0; }
+    // Keeps isBusy() true while it lives: for an operation that spans several
+    // calls of the link and lets the GUI process events between them (a
+    // progress dialog redrawn), so that a device notice handled meanwhile
+    // does not destroy the link under it.
+    class Hold {
+    public:
+        explicit Hold(KVLPAD& link) : m_link(link) { ++m_link.mi_yieldDepth; }
+        ~Hold() { --m_link.mi_yieldDepth; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        KVLPAD& m_link;
+    };
 
     // Device operations. Buffers must hold the reply sizes listed above.
     int getSWVersion(unsigned char* buf);

@@ -156,6 +156,7 @@ bool KVLPAD::downloadOlder(unsigned char* buffer, BasicUI::Progress* progress, w
 
 bool KVLPAD::download(unsigned char* buffer, BasicUI::Progress* progress_dialog, bool is2mb)
 {
+    const Hold hold(*this); // the progress dialog lets events through between blocks
     forgetImage();
     if (!buffer)
         return false;

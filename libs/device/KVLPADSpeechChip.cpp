@@ -63,6 +63,7 @@ int KVLPAD::eraseDS(BasicUI::Progress*, bool auto_shock)
 
 int KVLPAD::reprogramDS(const wxString& file_name, BasicUI::Progress* progress_dialog, bool auto_shock)
 {
+    const Hold hold(*this); // the progress dialog lets events through between frames
     wxFile file;
     {
         wxLogNull quiet; // the failure is logged below, once

@@ -407,6 +407,9 @@ bool PADSettingsDlg::reprogramSpeechChip(const wxString& image, bool autoShock)
         if (mp_padConnection && mp_padConnection->commsGood()) {
             int result;
             {
+                // Erasing and writing are one operation: a device notice
+                // between them waits until it is over.
+                const KVLPAD::Hold hold(*mp_padConnection);
                 auto progress = BasicUI::MakeProgress(_("Erasing Speech Chip memory"), _("Progress..."), 200,
                                                       BasicUI::ProgressAppModal | BasicUI::ProgressAutoHide);
                 progress->Update(10);
