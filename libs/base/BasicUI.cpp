@@ -1,6 +1,7 @@
 #include "BasicUI.h"
 
 #include <wx/app.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 
 namespace BasicUI {
@@ -50,6 +51,19 @@ private:
 std::unique_ptr<Progress> MakeSilentProgress(int maximum)
 {
     return std::make_unique<NullProgress>(maximum);
+}
+
+wxString MessageLines(const wxArrayString& lines)
+{
+    const size_t shown = 10;
+    wxString text;
+    for (size_t i = 0; i < lines.size() && i < shown; ++i)
+        text += "\n    " + lines[i];
+    if (lines.size() > shown) {
+        const int more = int(lines.size() - shown);
+        text += "\n    " + wxString::Format(wxPLURAL("and %d more", "and %d more", more), more);
+    }
+    return text;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 // from its caller and hands it on, never looking inside.
 
 #include <memory>
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -87,6 +88,9 @@ void Yield();
 // A progress that shows nothing and keeps its value: for services without a
 // screen (tests, tools, benchmarks) and the default services.
 std::unique_ptr<Progress> MakeSilentProgress(int maximum);
+// Lines for a message: each on its own indented line after a line break; past
+// ten, the rest are counted ("and 3 more").
+wxString MessageLines(const wxArrayString& lines);
 std::unique_ptr<Progress> MakeProgress(const wxString& title, const wxString& message, int maximum,
                                        unsigned flags);
 wxString ChooseFile(wxWindow* parent, const FileRequest& request);

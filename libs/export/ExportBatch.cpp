@@ -10,24 +10,6 @@
 
 namespace ExportBatch {
 
-namespace {
-
-// The lines of a list in a message, at most ten, indented.
-wxString messageLines(const wxArrayString& lines)
-{
-    const size_t shown = 10;
-    wxString text;
-    for (size_t i = 0; i < lines.size() && i < shown; ++i)
-        text += "\n    " + lines[i];
-    if (lines.size() > shown) {
-        const int more = int(lines.size() - shown);
-        text += "\n    " + wxString::Format(wxPLURAL("and %d more", "and %d more", more), more);
-    }
-    return text;
-}
-
-} // namespace
-
 wxString PathOf(ExportFormat format, const wxString& folder, const Item& item)
 {
     return wxFileName(folder, item.name + ExportFormats::Extension(format)).GetFullPath();
@@ -42,7 +24,7 @@ bool MayReplaceFiles(wxWindow* parent, const wxString& folder, const wxArrayStri
             found.Add(wxFileName(file).GetFullName());
     if (found.empty())
         return true;
-    return BasicUI::AskYesNo(parent, _("These files exist already:") + messageLines(found) + "\n\n" + _("Replace them?"),
+    return BasicUI::AskYesNo(parent, _("These files exist already:") + BasicUI::MessageLines(found) + "\n\n" + _("Replace them?"),
                              _("Export"));
 }
 
@@ -99,7 +81,7 @@ wxString Summary(const Outcome& outcome, const wxString& folder)
     if (outcome.cancelled)
         text += "\n\n" + _("The export was cancelled; the records not yet exported were left out.");
     if (!outcome.failed.empty())
-        text += "\n\n" + _("These records were not exported:") + messageLines(outcome.failed);
+        text += "\n\n" + _("These records were not exported:") + BasicUI::MessageLines(outcome.failed);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "CordaMessageBox.h"
 
+#include "BasicUI.h"
+
 #include <wx/intl.h>
 
 namespace {
@@ -38,13 +40,5 @@ int CordaMessageBox(const wxString& message, const wxString& caption, long style
 
 wxString CordaMessageLines(const wxArrayString& lines)
 {
-    const size_t shown = 10;
-    wxString text;
-    for (size_t i = 0; i < lines.size() && i < shown; ++i)
-        text += "\n    " + lines[i];
-    if (lines.size() > shown) {
-        const int more = int(lines.size() - shown);
-        text += "\n    " + wxString::Format(wxPLURAL("and %d more", "and %d more", more), more);
-    }
-    return text;
+    return BasicUI::MessageLines(lines);
 }
