@@ -13,6 +13,7 @@
 
 #include "MarkerRenderer.h"
 #include "PrintDialogDriver.h"
+#include "PrintoutOnBitmap.h"
 #include "PrintToFile.h"
 #include "TracePrintout.h"
 #include "TraceRenderer.h"
@@ -80,13 +81,7 @@ protected:
     {
         m_bitmap = wxBitmap(PageW, PageH, 24);
         m_dc.SelectObject(m_bitmap);
-        printout.SetDC(&m_dc);
-        printout.SetPageSizePixels(PageW, PageH);
-        printout.SetPageSizeMM(210, 297);
-        printout.SetPaperRectPixels(wxRect(0, 0, PageW, PageH));
-        printout.SetPPIScreen(96, 96);
-        printout.SetPPIPrinter(Dpi, Dpi);
-        printout.OnPreparePrinting();
+        PreparePrintoutOn(printout, m_dc, PageW, PageH, 210, 297, Dpi);
     }
     wxImage page(TracePrintout& printout, int number)
     {

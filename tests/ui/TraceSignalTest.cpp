@@ -23,6 +23,7 @@
 #include "MarkerWindow.h"
 #include "PrintDialogDriver.h"
 #include "PrintToFile.h"
+#include "PrintoutOnBitmap.h"
 #include "RescueSummaryPane.h"
 #include "SignalFindings.h"
 #include "SignalMarkRenderer.h"
@@ -413,13 +414,7 @@ TEST_F(TraceSignal, PrintedStripsFollowTheCheckBox)
         TracePrintout printout(&dialog, &dialog.getIncident(), dialog.printLine(), "t");
         wxBitmap bitmap(width, height, 24);
         wxMemoryDC dc(bitmap);
-        printout.SetDC(&dc);
-        printout.SetPageSizePixels(width, height);
-        printout.SetPageSizeMM(210, 297);
-        printout.SetPaperRectPixels(wxRect(0, 0, width, height));
-        printout.SetPPIScreen(96, 96);
-        printout.SetPPIPrinter(100, 100);
-        printout.OnPreparePrinting();
+        PreparePrintoutOn(printout, dc, width, height, 210, 297, 100);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
         EXPECT_TRUE(printout.OnPrintPage(printout.getEventPageCount() + 1)); // strips of 0 to 40 s
@@ -441,13 +436,7 @@ TEST_F(TraceSignal, LongSummaryGoesOnOnPageTwo)
     const int width = 827, height = 400; // 210 x 101.6 mm at 100 dots per inch
     wxBitmap bitmap(width, height, 24);
     wxMemoryDC dc(bitmap);
-    printout.SetDC(&dc);
-    printout.SetPageSizePixels(width, height);
-    printout.SetPageSizeMM(210, 102);
-    printout.SetPaperRectPixels(wxRect(0, 0, width, height));
-    printout.SetPPIScreen(96, 96);
-    printout.SetPPIPrinter(100, 100);
-    printout.OnPreparePrinting();
+    PreparePrintoutOn(printout, dc, width, height, 210, 102, 100);
     const int lines = printout.getLinesPerPage();
     ASSERT_LT(lines, printout.getSummaryLines());
     const int events = static_cast<int>(made->getEventList().size());

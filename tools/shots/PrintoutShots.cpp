@@ -1,5 +1,6 @@
 #include "PrintoutShots.h"
 
+#include "PrintoutOnBitmap.h"
 #include "TraceDlg.h"
 #include "TracePrintout.h"
 
@@ -15,13 +16,7 @@ bool printout(TraceDlg& trace, const wxString& dir)
     TracePrintout printout(&trace, &trace.getIncident(), trace.printLine(), trace.printoutTitle());
     wxBitmap bitmap(width, height, 24);
     wxMemoryDC dc(bitmap);
-    printout.SetDC(&dc);
-    printout.SetPageSizePixels(width, height);
-    printout.SetPageSizeMM(210, 297);
-    printout.SetPaperRectPixels(wxRect(0, 0, width, height));
-    printout.SetPPIScreen(96, 96);
-    printout.SetPPIPrinter(100, 100);
-    printout.OnPreparePrinting();
+    PreparePrintoutOn(printout, dc, width, height, 210, 297, 100);
     bool ok = true;
     const struct {
         int page;
