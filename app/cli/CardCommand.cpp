@@ -240,19 +240,9 @@ wxString Help()
 
 int Run(const Cli::Args& args)
 {
-    if (args.empty())
-        return Cli::Usage("card", _("a command is needed: list or export."));
-    const wxString command = args.front();
-    const Cli::Args rest(args.begin() + 1, args.end());
-    if (command == "-h" || command == "--help") {
-        Cli::Out(Help());
-        return Cli::EXIT_OK;
-    }
-    if (command == "list")
-        return list(rest);
-    if (command == "export")
-        return exportIncidents(rest);
-    return Cli::Usage("card", wxString::Format(_("unknown command \"%s\"."), command));
+    return Cli::Dispatch("card", args, _("a command is needed: list or export."), Help(),
+                         {{"list", list},
+                          {"export", exportIncidents}});
 }
 
 } // namespace CardCommand

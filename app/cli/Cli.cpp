@@ -49,6 +49,23 @@ int Usage(const wxString& command, const wxString& text)
     return EXIT_USAGE;
 }
 
+int Dispatch(const wxString& group, const Args& args, const wxString& needed, const wxString& help,
+             std::initializer_list<Command> commands)
+{
+    if (args.empty())
+        return Usage(group, needed);
+    const wxString command = args.front();
+    if (command == "-h" || command == "--help") {
+        Out(help);
+        return EXIT_OK;
+    }
+    const Args rest(args.begin() + 1, args.end());
+    for (const Command& c : commands)
+        if (command == c.name)
+            return c.run(rest);
+    return Usage(group, wxString::Format(_("unknown command \"%s\"."), command));
+}
+
 Options::Options(const wxString& command, const wxString& what) : m_command(command), m_what(what)
 {
     m_parser.SetSwitchChars("-");

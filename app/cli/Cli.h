@@ -8,6 +8,7 @@
 // the chosen language; exit code 0 when the command did what it was asked,
 // 1 when it failed, 2 for a command line it cannot understand.
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,16 @@ void Err(const wxString& text);
 int Fail(const wxString& text);
 // A command line that cannot be understood: the message and a pointer to --help; returns EXIT_USAGE.
 int Usage(const wxString& command, const wxString& text);
+
+// One command of a group, by the word that names it.
+struct Command {
+    const char* name;
+    int (*run)(const Args& args);
+};
+// Runs the command of group that args[0] names with the words after it;
+// --help prints help. needed is the usage text when no command is given.
+int Dispatch(const wxString& group, const Args& args, const wxString& needed, const wxString& help,
+             std::initializer_list<Command> commands);
 
 // A sub-command's options and parameters, parsed from args (the words after
 // the sub-command's name). Parse returns -1 when the command is to run; else

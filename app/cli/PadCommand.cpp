@@ -409,23 +409,11 @@ wxString Help()
 
 int Run(const Cli::Args& args)
 {
-    if (args.empty())
-        return Cli::Usage("pad", _("a command is needed: info, download, clock or erase."));
-    const wxString command = args.front();
-    const Cli::Args rest(args.begin() + 1, args.end());
-    if (command == "-h" || command == "--help") {
-        Cli::Out(Help());
-        return Cli::EXIT_OK;
-    }
-    if (command == "info")
-        return info(rest);
-    if (command == "download")
-        return download(rest);
-    if (command == "clock")
-        return clock(rest);
-    if (command == "erase")
-        return erase(rest);
-    return Cli::Usage("pad", wxString::Format(_("unknown command \"%s\"."), command));
+    return Cli::Dispatch("pad", args, _("a command is needed: info, download, clock or erase."), Help(),
+                         {{"info", info},
+                          {"download", download},
+                          {"clock", clock},
+                          {"erase", erase}});
 }
 
 } // namespace PadCommand

@@ -207,25 +207,12 @@ wxString Help()
 
 int Run(const Cli::Args& args)
 {
-    if (args.empty())
-        return Cli::Usage("records", _("a command is needed: list, export, archive, import or verify."));
-    const wxString command = args.front();
-    const Cli::Args rest(args.begin() + 1, args.end());
-    if (command == "-h" || command == "--help") {
-        Cli::Out(Help());
-        return Cli::EXIT_OK;
-    }
-    if (command == "list")
-        return List(rest);
-    if (command == "export")
-        return exportFiles(rest);
-    if (command == "archive")
-        return archive(rest);
-    if (command == "import")
-        return import(rest);
-    if (command == "verify")
-        return Verify(rest);
-    return Cli::Usage("records", wxString::Format(_("unknown command \"%s\"."), command));
+    return Cli::Dispatch("records", args, _("a command is needed: list, export, archive, import or verify."), Help(),
+                         {{"list", List},
+                          {"export", exportFiles},
+                          {"archive", archive},
+                          {"import", import},
+                          {"verify", Verify}});
 }
 
 } // namespace RecordsCommand
