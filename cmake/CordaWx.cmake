@@ -41,6 +41,21 @@ target_compile_options(corda_wxgui INTERFACE ${_wx_opts})
 target_link_libraries(corda_wxgui INTERFACE ${_wx_gui_libs})
 add_library(corda::wxgui ALIAS corda_wxgui)
 
+# corda_toolkit_first(<target>) names the toolkit libraries a program uses
+# (base, core, media) first among its shared libraries. The loader looks up
+# each of a program's references to toolkit classes (their virtual tables:
+# thousands for a window program) in the libraries' order, so naming the
+# toolkit before GTK, ICU, curl and the rest shortens start-up.
+set(_wx_first)
+foreach(lib IN LISTS _wx_gui_libs)
+  if(lib MATCHES "^-lwx_(baseu|gtk3u_core|gtk3u_media)-")
+    list(APPEND _wx_first ${lib})
+  endif()
+endforeach()
+function(corda_toolkit_first target)
+  target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed" ${_wx_first} "LINKER:--pop-state")
+endfunction()
+
 function(corda_base_only target)
   target_compile_definitions(${target} PRIVATE wxUSE_GUI=0)
 endfunction()

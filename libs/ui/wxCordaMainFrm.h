@@ -224,7 +224,7 @@ public:
     // "Export Files": the selected records as EDF+, WFDB or CSV files (ExportFlow).
     void OnExportFilesClick(wxCommandEvent& event);
     void OnImportClick(wxCommandEvent& event);
-    wxListView* getOpenSavedList() const;
+    wxListView* getOpenSavedList();
 
     // Application settings.
     void OnPassClick(wxCommandEvent& event);
@@ -277,7 +277,7 @@ public:
     bool doCountdownWithCommsCheck(int offset);
     bool doCountdownWithCommsCheck2(int offset, int seconds);
     const std::vector<TestDescriptor>& getTestDescriptors() const { return mp_testDescriptorArray; }
-    wxComboBox* getDiagnosticCombo() const { return mp_diagnosticCombo; }
+    wxComboBox* getDiagnosticCombo();
     // Every wait of the diagnostic tests is a number of ticks of this length
     // (100 ms); tests and benchmarks may shorten it.
     void setDiagnosticTickMs(int ms) { mi_diagTickMs = ms > 0 ? ms : 1; }
@@ -290,7 +290,7 @@ public:
     VeyEventConfig* getEventConfig() const { return mp_eventlist.get(); }
     IncidentCacheReader* getCacheDB() const { return mp_cacheDB.get(); }
     PADController* getPadController() const { return mp_pc.get(); }
-    wxListView* getIncidentList() const { return mp_incidentList; }
+    wxListView* getIncidentList();
     const wxString& getLocaleStr() const { return m_localeStr; }
     wxSize getPageSize() const { return wxSize(mi_maxW, mi_maxH); }
     // A control by its identifier, building the pages not yet built when it
@@ -303,9 +303,14 @@ public:
     wxSize builtSizeOf(int page);
 
     // Picture of the diagnostics canvas chosen by FindDeviceType.
-    FSTCanvas* getTestsCanvas() const { return mp_testsCanv; }
+    FSTCanvas* getTestsCanvas();
     // What the diagnostics page tells the user to do, or how the test ended.
-    wxStaticText* getTestPrompt() const { return mp_testPrompt; }
+    wxStaticText* getTestPrompt();
+    // Whether a page's controls exist yet (the pages not shown at start are
+    // built when first needed).
+    bool isPageBuilt(int page) const;
+    // The file in the working directory that remembers the pages' sizes.
+    static const char* pageSizesFile();
 
 private:
     // Build steps.
@@ -328,6 +333,29 @@ private:
     void ensurePage(int page);
     void measureLaterPage(int page);
     // Builders of those pages: controls, or while measuring, spaces of their sizes.
+    // The device list, saved records and diagnostics pages have no
+    // measuring form: they are measured built.
+    void buildDevicePage(wxBoxSizer* page);
+    void buildSavedPage(wxBoxSizer* page);
+    void buildDiagnosticsPage(wxBoxSizer* page);
+    void measureBuiltPage(int page);
+    // The sizes of the pages at the last start with the same look (program,
+    // language, fonts, theme, time zone), and what makes up that look.
+    bool recallPageSizes();
+    void rememberPageSizes() const;
+    wxString pageLook() const;
+    // A page's sizer, or null while it is not built.
+    wxSizer* pageSizer(int page) const;
+    // The space a page needs beside the left column, the other pages hidden.
+    wxSize sizeAlone(wxSizer* page);
+    // A page built after start whose size differs from the remembered one:
+    // the window grows to fit it, and the next start knows.
+    void checkLaterPageSize(int page, const wxSize& size);
+    // Gives the window the size of its largest page, once and for all pages.
+    void fixWindowSize();
+    wxBitmapButton* archiveButton();
+    wxBitmapButton* eraseButton();
+    wxButton* startTestButton();
     void buildPadPage(wxBoxSizer* page);
     void buildPduPage(wxBoxSizer* page);
     void buildPadSettingsPage(wxBoxSizer* page);
@@ -440,6 +468,8 @@ private:
     MyStaticBitmap* mp_padGraphicBitmap = nullptr;
     MyStaticBitmap* mp_pduGraphicBitmap = nullptr;
     bool mb_measuring = false;
+    bool mb_pageSizesRecalled = false;
+    wxSize m_startLogoSize;
     std::map<int, wxSize> m_startPageSizes;
     wxStaticText* mp_ruler = nullptr;
     wxSize m_pictureButtonSize;

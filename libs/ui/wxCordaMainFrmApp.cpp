@@ -1,6 +1,7 @@
 #include "wxCordaMainFrmApp.h"
 
 #include <cstdio>
+#include <locale.h>
 
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
@@ -22,6 +23,24 @@ namespace {
 
 const char* const kLanguageFile = "langChoice.txt";
 const char* const kCatalogue = "zormsgs";
+
+// The language set up without a locale of its own (see setUpLanguage).
+wxString& languageWithoutLocale()
+{
+    static wxString name;
+    return name;
+}
+
+// Whether the C library has a locale of this name (glibc matches "UTF-8"
+// with the installed "utf8").
+bool haveLocale(const wxString& name)
+{
+    locale_t probe = newlocale(LC_ALL_MASK, name.utf8_str(), locale_t(nullptr));
+    if (!probe)
+        return false;
+    freelocale(probe);
+    return true;
+}
 
 // For CORDA_EXIT_WHEN_SHOWN: prints "shown" and closes the window, but only
 // from the main event loop. A message box opened over the window at start
@@ -79,7 +98,21 @@ wxString wxCordaMainFrmApp::setUpLanguage(wxLocale& locale)
         // Debian machines often lack the system locale of a chosen language; the
         // program's own catalogue still works then, so no error box is shown.
         wxLogNull quiet;
-        locale.Init(language, wxLOCALE_LOAD_DEFAULT);
+        languageWithoutLocale().clear();
+        const wxLanguageInfo* chosen = language == wxLANGUAGE_DEFAULT ? nullptr : wxLocale::GetLanguageInfo(language);
+        if (!chosen || haveLocale(chosen->CanonicalName + ".UTF-8") || haveLocale(chosen->CanonicalName)) {
+            locale.Init(language, wxLOCALE_LOAD_DEFAULT);
+        } else {
+            // The system lacks the language's locale. The toolkit's locale
+            // would try every spelling of every region of the language (some
+            // hundreds of look-ups) and then keep the C library's locale as
+            // it is: only the catalogues are set up, as it would then do.
+            auto* translations = new wxTranslations;
+            translations->SetLanguage(chosen->CanonicalName);
+            wxTranslations::Set(translations);
+            translations->AddStdCatalog();
+            languageWithoutLocale() = chosen->CanonicalName;
+        }
     }
     wxLocale::AddCatalogLookupPathPrefix(InstallLayout::CatalogueFolder());
     {
@@ -105,6 +138,8 @@ wxString wxCordaMainFrmApp::localePrefix(const wxLocale& locale, const wxString&
     if (!forced.empty())
         return forced;
     wxString name = locale.GetCanonicalName();
+    if (name.empty())
+        name = languageWithoutLocale();
     if (name.empty()) {
         const wxLanguageInfo* info = wxLocale::GetLanguageInfo(wxLocale::GetSystemLanguage());
         name = info ? info->CanonicalName : wxString("en");

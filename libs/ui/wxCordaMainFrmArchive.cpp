@@ -19,14 +19,14 @@ void wxCordaMainFrm::OnExportClick(wxCommandEvent&)
 {
     if (!mp_cacheDB)
         return;
-    if (mp_openSavedList->GetSelectedItemCount() == 0) {
+    if (getOpenSavedList()->GetSelectedItemCount() == 0) {
         CordaMessageBox(_("Export Warning, Please select record(s) to export"), _("No Record(s) selected"),
                         wxOK | wxICON_INFORMATION, this);
         return;
     }
     wxArrayString names;
     const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
-    for (long row = mp_openSavedList->GetFirstSelected(); row != -1; row = mp_openSavedList->GetNextSelected(row))
+    for (long row = getOpenSavedList()->GetFirstSelected(); row != -1; row = getOpenSavedList()->GetNextSelected(row))
         if (size_t(row) < lines.size())
             names.Add(lines[size_t(row)].getName());
     IncidentImporterExporter archives(*mp_cacheDB);
@@ -46,14 +46,14 @@ void wxCordaMainFrm::OnExportFilesClick(wxCommandEvent&)
 {
     if (!mp_cacheDB || !mp_eventlist)
         return;
-    if (mp_openSavedList->GetSelectedItemCount() == 0) {
+    if (getOpenSavedList()->GetSelectedItemCount() == 0) {
         CordaMessageBox(_("Export Warning, Please select record(s) to export"), _("No Record(s) selected"),
                         wxOK | wxICON_INFORMATION, this);
         return;
     }
     std::vector<CacheDBLineEntry> chosen;
     const ArrayOfCacheDBLineEntrys& lines = mp_cacheDB->getDBLines();
-    for (long row = mp_openSavedList->GetFirstSelected(); row != -1; row = mp_openSavedList->GetNextSelected(row))
+    for (long row = getOpenSavedList()->GetFirstSelected(); row != -1; row = getOpenSavedList()->GetNextSelected(row))
         if (size_t(row) < lines.size())
             chosen.push_back(lines[size_t(row)]);
     ExportFlow::exportRecords(this, *mp_eventlist, chosen);

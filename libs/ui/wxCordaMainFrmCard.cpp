@@ -62,8 +62,8 @@ void wxCordaMainFrm::OnPDUDownloadClick(wxCommandEvent&)
     wxLogMessage("PDU Data: %zu incidents listed", mp_fc->getList().size());
     updateIncidentList(mp_fc->getList());
     // Erase and Save All apply to a PAD only.
-    mp_eraseBtn->Disable();
-    mp_archiveBtn->Disable();
+    eraseButton()->Disable();
+    archiveButton()->Disable();
     switchToPane(downloadPDU);
 }
 

@@ -70,11 +70,11 @@ int wxCordaMainFrm::runChargeTest(bool newLabel)
             const int seconds = kInsertPolls * kPollMs / 1000 - t / 1000;
             if (t % (2 * kToggleMs) < kToggleMs) {
                 if (t % kToggleMs == 0)
-                    mp_testsCanv->ChangeImageTo(FSTCanvas::INSERT_BAT_IMG);
+                    getTestsCanvas()->ChangeImageTo(FSTCanvas::INSERT_BAT_IMG);
                 showTestPrompt(wxString::Format(_("%d sec... Insert battery..."), seconds));
             } else {
                 if (t % kToggleMs == 0)
-                    mp_testsCanv->ChangeImageTo(choosePicture(-1, FSTCanvas::CPR_LED_ON_OFF_NOW_IMG,
+                    getTestsCanvas()->ChangeImageTo(choosePicture(-1, FSTCanvas::CPR_LED_ON_OFF_NOW_IMG,
                                                               FSTCanvas::LED_ON_OFF_NOW_IMG, newLabel));
                 showTestPrompt(wxString::Format(_("%d sec... then press the on/off key"), seconds));
             }
@@ -94,7 +94,7 @@ int wxCordaMainFrm::runChargeTest(bool newLabel)
     if (now <= kBatteryGood)
         return BATTERY_EMPTY;
 
-    mp_testsCanv->ChangeImageTo(
+    getTestsCanvas()->ChangeImageTo(
         choosePicture(-1, FSTCanvas::CPR_LED_STAND_CLEAR_IMG, FSTCanvas::LED_STAND_CLEAR_IMG, newLabel));
     mi_estSecondsLeft = kChargeEstimateSeconds;
     mi_chargeTicksPassed = 1;
@@ -138,7 +138,7 @@ void wxCordaMainFrm::OnChargeTestTimer(wxTimerEvent&)
         picture = mi_chargeTicksPassed % 2 == 0 ? int(FSTCanvas::LED_STAND_CLEAR_IMG)
                   : mi_padLabelType != 0        ? int(FSTCanvas::CPR_LED_NONE_IMG)
                                                 : int(FSTCanvas::LED_NONE_IMG);
-    mp_testsCanv->ChangeImageTo(picture);
+    getTestsCanvas()->ChangeImageTo(picture);
     showTestPrompt(wxString::Format(_("Estimating %d sec remaining"), mi_estSecondsLeft));
     ++mi_chargeTicksPassed;
 }

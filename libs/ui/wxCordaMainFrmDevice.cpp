@@ -136,11 +136,11 @@ bool wxCordaMainFrm::FindDeviceType()
         mi_padSpeechChip = status[1];
         mb_isAutoShock = mp_padConnection->isAutoShockDevice();
         if (mb_isAutoShock)
-            mp_testsCanv->ChangeImageTo(FSTCanvas::LED_AUTO_NONE_IMG);
+            getTestsCanvas()->ChangeImageTo(FSTCanvas::LED_AUTO_NONE_IMG);
         else if (mi_padLabelType == 0)
-            mp_testsCanv->ChangeImageTo(FSTCanvas::LED_NONE_IMG);
+            getTestsCanvas()->ChangeImageTo(FSTCanvas::LED_NONE_IMG);
         else
-            mp_testsCanv->ChangeImageTo(FSTCanvas::CPR_LED_NONE_IMG);
+            getTestsCanvas()->ChangeImageTo(FSTCanvas::CPR_LED_NONE_IMG);
     } else {
         mi_padLabelType = 0;
         mi_padSpeechChip = 0;

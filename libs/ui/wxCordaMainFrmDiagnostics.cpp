@@ -71,12 +71,12 @@ void wxCordaMainFrm::setupTestDescriptors()
 
 void wxCordaMainFrm::setupDiagnosticTests()
 {
-    mp_diagnosticCombo->Clear();
+    getDiagnosticCombo()->Clear();
     FindDeviceType();
     setupTestDescriptors();
     for (const TestDescriptor& test : mp_testDescriptorArray)
-        mp_diagnosticCombo->Append(test.getDescription());
-    mp_diagnosticCombo->SetSelection(0);
+        getDiagnosticCombo()->Append(test.getDescription());
+    getDiagnosticCombo()->SetSelection(0);
     if (mp_testPrompt)
         mp_testPrompt->SetLabel(wxString());
 }
@@ -93,7 +93,7 @@ void wxCordaMainFrm::OnPADDiagnosticClick(wxCommandEvent& event)
 
 void wxCordaMainFrm::OnComboChange(wxCommandEvent&)
 {
-    int row = mp_diagnosticCombo->GetSelection();
+    int row = getDiagnosticCombo()->GetSelection();
     if (row >= 0 && row < int(mp_testDescriptorArray.size()))
         SetStatusText(mp_testDescriptorArray[row].getDetails(), 1);
 }
@@ -181,14 +181,14 @@ void wxCordaMainFrm::OnStartClick(wxCommandEvent&)
     FindDeviceType();
     const bool newLabel = mi_padLabelType == 1;
 
-    mp_startTestButton->Disable();
-    mp_diagnosticCombo->Disable();
+    startTestButton()->Disable();
+    getDiagnosticCombo()->Disable();
     mi_keyTestID = 0;
     mb_commsErrorShown = false;
     int testID = 0;
     bool found = false;
     for (const TestDescriptor& test : mp_testDescriptorArray)
-        if (test.getDescription() == mp_diagnosticCombo->GetValue()) {
+        if (test.getDescription() == getDiagnosticCombo()->GetValue()) {
             testID = test.getID();
             found = true;
             break;
@@ -205,9 +205,9 @@ void wxCordaMainFrm::OnStartClick(wxCommandEvent&)
                                 rtn == KVLPAD::ON_OF_KEY,
                             rtn, wxString::Format("%d", testID));
 
-    mp_testsCanv->ChangeImageTo(
+    getTestsCanvas()->ChangeImageTo(
         choosePicture(FSTCanvas::LED_AUTO_NONE_IMG, FSTCanvas::CPR_LED_NONE_IMG, FSTCanvas::LED_NONE_IMG, newLabel));
-    int row = mp_diagnosticCombo->GetSelection();
+    int row = getDiagnosticCombo()->GetSelection();
     SetStatusText(row >= 0 && row < int(mp_testDescriptorArray.size()) ? mp_testDescriptorArray[row].getDetails()
                                                                          : wxString(),
                   1);
@@ -217,9 +217,9 @@ void wxCordaMainFrm::OnStartClick(wxCommandEvent&)
     if (!mb_closeAfterTest)
         reportTestResult(rtn);
 
-    mp_startTestButton->Enable();
+    startTestButton()->Enable();
     mb_padTestActive = false;
-    mp_diagnosticCombo->Enable();
+    getDiagnosticCombo()->Enable();
     if (mb_closeAfterTest) {
         wxLogMessage("Diagnostic test ended: the window is closing");
         Destroy();
@@ -255,14 +255,14 @@ int wxCordaMainFrm::runIconTest(int testID, int offset, bool newLabel)
 {
     if (testID == KVLPAD::CPR_ICON && mi_padLabelType != 0) {
         // The CPR bar fills up: four LEDs, eight LEDs, then the whole icon.
-        mp_testsCanv->ChangeImageTo(FSTCanvas::CPR_4LED_CPR_IMG);
+        getTestsCanvas()->ChangeImageTo(FSTCanvas::CPR_4LED_CPR_IMG);
         int rtn = mp_padConnection->fullSelfTest(KVLPAD::CPR_ICON, kSelfTestParam);
         if (!doCountdownWithCommsCheck2(4, 1))
             rtn = KVLPAD::COMMS_FAIL;
-        mp_testsCanv->ChangeImageTo(FSTCanvas::CPR_8LED_CPR_IMG);
+        getTestsCanvas()->ChangeImageTo(FSTCanvas::CPR_8LED_CPR_IMG);
         if (!doCountdownWithCommsCheck2(3, 1))
             rtn = KVLPAD::COMMS_FAIL;
-        mp_testsCanv->ChangeImageTo(FSTCanvas::CPR_LED_CPR_IMG);
+        getTestsCanvas()->ChangeImageTo(FSTCanvas::CPR_LED_CPR_IMG);
         if (!doCountdownWithCommsCheck2(0, 3))
             rtn = KVLPAD::COMMS_FAIL;
         return rtn;
@@ -290,7 +290,7 @@ int wxCordaMainFrm::runIconTest(int testID, int offset, bool newLabel)
         break;
     default: break;
     }
-    mp_testsCanv->ChangeImageTo(picture);
+    getTestsCanvas()->ChangeImageTo(picture);
     int rtn = mp_padConnection->fullSelfTest(testID, kSelfTestParam);
     // An indicator the PAD did not light is reported at once, not watched for.
     if (rtn == KVLPAD::SUCCESS && !doCountdownWithCommsCheck(offset))
@@ -300,7 +300,7 @@ int wxCordaMainFrm::runIconTest(int testID, int offset, bool newLabel)
 
 int wxCordaMainFrm::runBeepTest()
 {
-    mp_testsCanv->ChangeImageTo(mb_isAutoShock ? FSTCanvas::LED_AUTO_BEEP_IMG : FSTCanvas::BEEP_IMG);
+    getTestsCanvas()->ChangeImageTo(mb_isAutoShock ? FSTCanvas::LED_AUTO_BEEP_IMG : FSTCanvas::BEEP_IMG);
     m_beepProg = wxString("|....") + beepWord() + ".....";
     mp_timer = std::make_unique<wxTimer>(this, ID_Beep_Completion_Timer);
     showTestPrompt(m_beepProg);
@@ -343,10 +343,10 @@ void wxCordaMainFrm::OnBeepTimer(wxTimerEvent&)
 int wxCordaMainFrm::runKeyTest(int testID, bool newLabel)
 {
     if (testID == KVLPAD::SHOCK_KEY)
-        mp_testsCanv->ChangeImageTo(choosePicture(-1, FSTCanvas::CPR_LED_SHOCK_NOW_IMG, FSTCanvas::LED_SHOCK_NOW_IMG,
+        getTestsCanvas()->ChangeImageTo(choosePicture(-1, FSTCanvas::CPR_LED_SHOCK_NOW_IMG, FSTCanvas::LED_SHOCK_NOW_IMG,
                                                   newLabel));
     else
-        mp_testsCanv->ChangeImageTo(choosePicture(FSTCanvas::LED_AUTO_ON_OFF_IMG, FSTCanvas::CPR_LED_ON_OFF_NOW_IMG,
+        getTestsCanvas()->ChangeImageTo(choosePicture(FSTCanvas::LED_AUTO_ON_OFF_IMG, FSTCanvas::CPR_LED_ON_OFF_NOW_IMG,
                                                   FSTCanvas::LED_ON_OFF_NOW_IMG, newLabel));
     mi_keyTestID = testID;
     mi_keySecondsLeft = kSelfTestParam;

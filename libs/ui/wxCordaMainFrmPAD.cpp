@@ -97,33 +97,33 @@ void wxCordaMainFrm::OnPADDownloadClick(wxCommandEvent& event)
         listed.push_back(item.getSerNumDateTimeRecordName());
     padHistory().recordDownload(mp_padConnection.get(), true, KVLPAD::SUCCESS, listed);
     updateIncidentList(mp_pc->getList());
-    mp_eraseBtn->Enable();
-    mp_archiveBtn->Enable();
+    eraseButton()->Enable();
+    archiveButton()->Enable();
     switchToPane(event);
 }
 
 void wxCordaMainFrm::updateIncidentList(const std::vector<IncidentItem>& items)
 {
-    mp_incidentList->DeleteAllItems();
+    getIncidentList()->DeleteAllItems();
     for (size_t i = 0; i < items.size(); ++i) {
         const IncidentItem& item = items[i];
         const wxDateTime& start = item.getIncTime();
-        long row = mp_incidentList->InsertItem(long(i), wxString::Format("%d", int(i) + 1), ICON_BLANK);
-        mp_incidentList->SetItem(row, 1, ShownTime::Date(start));
-        mp_incidentList->SetItem(row, 2, ShownTime::TimeOfDay(start));
-        mp_incidentList->SetItem(row, 3, ShownTime::Duration(item.getEcgSamples()));
+        long row = getIncidentList()->InsertItem(long(i), wxString::Format("%d", int(i) + 1), ICON_BLANK);
+        getIncidentList()->SetItem(row, 1, ShownTime::Date(start));
+        getIncidentList()->SetItem(row, 2, ShownTime::TimeOfDay(start));
+        getIncidentList()->SetItem(row, 3, ShownTime::Duration(item.getEcgSamples()));
         if (isSaved(mp_cacheDB.get(), item.getSerNumDateTimeRecordName())) {
-            mp_incidentList->SetItemImage(row, ICON_TICK);
-            mp_incidentList->SetItemTextColour(row, m_DARK_GREEN);
+            getIncidentList()->SetItemImage(row, ICON_TICK);
+            getIncidentList()->SetItemTextColour(row, m_DARK_GREEN);
         }
         if (item.getIsAutoStart())
-            mp_incidentList->SetItemImage(row, item.getAutoStartResult() ? ICON_CLOCK : ICON_CLOCK_FAIL);
+            getIncidentList()->SetItemImage(row, item.getAutoStartResult() ? ICON_CLOCK : ICON_CLOCK_FAIL);
     }
 }
 
 void wxCordaMainFrm::OnViewDownloadClick(wxCommandEvent&)
 {
-    long row = mp_incidentList->GetFirstSelected();
+    long row = getIncidentList()->GetFirstSelected();
     if (row < 0) {
         CordaMessageBox(_("Please select a single event to view"), _("Selection Error"),
                         wxOK | wxICON_EXCLAMATION, this);
@@ -186,10 +186,10 @@ void wxCordaMainFrm::retrieveAndView(int index)
 
     // The user may have saved the incident as a record: its row gets the
     // tick and the saved records list shows it.
-    if (isSaved(mp_cacheDB.get(), recordName) && index < mp_incidentList->GetItemCount()) {
+    if (isSaved(mp_cacheDB.get(), recordName) && index < getIncidentList()->GetItemCount()) {
         if (!item.getIsAutoStart())
-            mp_incidentList->SetItemImage(index, ICON_TICK);
-        mp_incidentList->SetItemTextColour(index, m_DARK_GREEN);
+            getIncidentList()->SetItemImage(index, ICON_TICK);
+        getIncidentList()->SetItemTextColour(index, m_DARK_GREEN);
     }
     fillOpenSavedList();
 }
@@ -281,10 +281,10 @@ void wxCordaMainFrm::OnEraseClick(wxCommandEvent&)
                         _("Erase Error"), wxOK | wxICON_ERROR, this);
     }
 
-    mp_archiveBtn->Disable();
+    archiveButton()->Disable();
     if (mp_pc)
         mp_pc->SetForceDownload(true);
-    mp_incidentList->DeleteAllItems();
+    getIncidentList()->DeleteAllItems();
 }
 
 void wxCordaMainFrm::eraseCounterUpdate(wxTimerEvent&)

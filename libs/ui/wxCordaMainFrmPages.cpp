@@ -1,20 +1,30 @@
 // The main window's controls and pages, page changes and picture mirroring.
 #include "wxCordaMainFrm.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/datetime.h>
+#include <wx/filefn.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 
+#include "AtomicFile.h"
 #include "CordaArtProvider.h"
 #include "CordaMessageBox.h"
 #include "FSTCanvas.h"
@@ -23,6 +33,7 @@
 #include "ListColumns.h"
 #include "MyStaticBitmap.h"
 #include "SavedRecordsList.h"
+#include "UserFiles.h"
 
 namespace {
 
@@ -219,10 +230,20 @@ void wxCordaMainFrm::createCordaGUIControls()
     addButtonRow(mp_mainPageSizer, ID_Open_ManagedEvents_Button, "Nsr", true, _("Manage Saved Events"));
     addButtonRow(mp_mainPageSizer, ID_Exit_Button, "ExitDoor32", false, _("Exit Corda ZOR"));
 
-    // Device event list page (2 and 9).
-    mp_deviceEventListPageSizer = new wxBoxSizer(wxVERTICAL);
-    mp_deviceEventListPageSizer->Add(
-        new wxStaticText(mp_mainPanel, wxID_ANY, _("Select an event and click View to look at it")), 0, wxALL, 5);
+    // The diagnostic tests' names, also shown on the PAD history's entries.
+    setupTestDescriptors();
+    Bind(wxEVT_BUTTON, &wxCordaMainFrm::OnExportFilesClick, this, ID_Export_Files_Button);
+    bindDiagnosticHandlers();
+    bindHistoryHandlers();
+
+    mp_mainSizer->Add(mp_logoSizer, 0, wxALL, 5);
+}
+
+void wxCordaMainFrm::buildDevicePage(wxBoxSizer* page)
+{
+    // The incidents of a PAD or a memory card (pages 2 and 9).
+    page->Add(new wxStaticText(mp_mainPanel, wxID_ANY, _("Select an event and click View to look at it")), 0,
+              wxALL, 5);
     auto* listRow = new wxBoxSizer(wxHORIZONTAL);
     mp_incidentList = new wxListView(mp_mainPanel, ID_Incident_List, wxDefaultPosition, wxSize(258, 180),
                                      wxLC_REPORT | wxBORDER_SUNKEN);
@@ -250,12 +271,14 @@ void wxCordaMainFrm::createCordaGUIControls()
     mp_eraseBtn->SetBitmapDisabled(CordaArt::GetBitmap("eraseGrey32", kButtonPicture));
     addCaptionedButton(column, ID_Back_PADManageEvents_Button, "Back32", _("Back"));
     listRow->Add(column, 0, wxALIGN_TOP | wxALL, 5);
-    mp_deviceEventListPageSizer->Add(listRow, 1, wxEXPAND);
+    page->Add(listRow, 1, wxEXPAND);
+}
 
-    // Saved records page (5).
-    mp_managedEventsPageSizer = new wxBoxSizer(wxVERTICAL);
-    mp_managedEventsPageSizer->Add(
-        new wxStaticText(mp_mainPanel, wxID_ANY, _("Please select an event to open")), 0, wxALL, 5);
+void wxCordaMainFrm::buildSavedPage(wxBoxSizer* page)
+{
+    // The saved records (page 5).
+    const ColumnSamples samples;
+    page->Add(new wxStaticText(mp_mainPanel, wxID_ANY, _("Please select an event to open")), 0, wxALL, 5);
     mp_openSavedList = new SavedRecordsList(mp_mainPanel, ID_Open_Incident_List, wxDefaultPosition, wxSize(386, 100));
     ListColumns::append(*mp_openSavedList, _("Record Name"), 85, samples.recordNames);
     // Patient details are the user's own text: the columns leave room for
@@ -266,26 +289,26 @@ void wxCordaMainFrm::createCordaGUIControls()
     ListColumns::append(*mp_openSavedList, _("Patient Name"), 86, {"Anna-Maria Mustermann"});
     mp_openSavedList->SetMinSize(
         wxSize(std::max(386, ListColumns::widthForAllColumns(*mp_openSavedList)), 100));
-    mp_managedEventsPageSizer->Add(mp_openSavedList, 1, wxEXPAND | wxALL, 5);
+    page->Add(mp_openSavedList, 1, wxEXPAND | wxALL, 5);
     fillOpenSavedList();
     auto* savedRow = new wxBoxSizer(wxHORIZONTAL);
     addCaptionedButton(savedRow, ID_View_Event_Button, "ViewDoc32", _("View"));
     addCaptionedButton(savedRow, ID_Export_Button, "Export32", _("Export"));
     addCaptionedButton(savedRow, ID_Export_Files_Button, "Export32", _("Export Files"));
-    Bind(wxEVT_BUTTON, &wxCordaMainFrm::OnExportFilesClick, this, ID_Export_Files_Button);
     addCaptionedButton(savedRow, ID_Import_Button, "Import32", _("Import"));
     addCaptionedButton(savedRow, ID_Delete_Button, "BlueDelete32", _("Delete"));
     addCaptionedButton(savedRow, ID_Back_Event_Button, "Back32", _("Back"));
-    mp_managedEventsPageSizer->Add(savedRow, 0, wxALIGN_LEFT);
+    page->Add(savedRow, 0, wxALIGN_LEFT);
+}
 
-    // Diagnostics page (7).
-    mp_diagnosticsPageSizer = new wxBoxSizer(wxVERTICAL);
-    mp_diagnosticsPageSizer->Add(new wxStaticText(mp_mainPanel, wxID_ANY, _("Select a test...")), 0, wxALL, 5);
+void wxCordaMainFrm::buildDiagnosticsPage(wxBoxSizer* page)
+{
+    // The PAD's interactive tests (page 7).
+    page->Add(new wxStaticText(mp_mainPanel, wxID_ANY, _("Select a test...")), 0, wxALL, 5);
     auto* testRow = new wxBoxSizer(wxHORIZONTAL);
     mp_diagnosticCombo = new wxComboBox(mp_mainPanel, ID_Tests_Combo, wxEmptyString, wxDefaultPosition,
                                         wxSize(220, -1), 0, nullptr, wxCB_READONLY);
     // Wide enough for the longest test name of the language.
-    setupTestDescriptors();
     int widestTest = 0;
     for (const TestDescriptor& test : mp_testDescriptorArray)
         widestTest = std::max(widestTest, mp_diagnosticCombo->GetTextExtent(test.getDescription()).x);
@@ -294,21 +317,17 @@ void wxCordaMainFrm::createCordaGUIControls()
     testRow->Add(mp_diagnosticCombo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     mp_startTestButton = new wxButton(mp_mainPanel, ID_Start_Tests_Button, _("Start"));
     testRow->Add(mp_startTestButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    mp_diagnosticsPageSizer->Add(testRow, 0);
+    page->Add(testRow, 0);
     // The running test's instruction and the verdict, where the user looks.
     mp_testPrompt = new wxStaticText(mp_mainPanel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                      wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
     mp_testPrompt->SetFont(mp_testPrompt->GetFont().Larger().Bold());
     mp_testPrompt->SetMinSize(wxSize(-1, 2 * mp_testPrompt->GetCharHeight() + 4));
-    mp_diagnosticsPageSizer->Add(mp_testPrompt, 0, wxEXPAND | wxALL, 5);
+    page->Add(mp_testPrompt, 0, wxEXPAND | wxALL, 5);
     mp_testsCanv = new FSTCanvas(mp_mainPanel);
     mp_testsCanv->Disable();
-    mp_diagnosticsPageSizer->Add(mp_testsCanv, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    addButtonRow(mp_diagnosticsPageSizer, ID_Back_Diagnostic_Button, "Back32", false, _("Back"));
-    bindDiagnosticHandlers();
-    bindHistoryHandlers();
-
-    mp_mainSizer->Add(mp_logoSizer, 0, wxALL, 5);
+    page->Add(mp_testsCanv, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    addButtonRow(page, ID_Back_Diagnostic_Button, "Back32", false, _("Back"));
 }
 
 void wxCordaMainFrm::buildPadPage(wxBoxSizer* page)
@@ -343,6 +362,13 @@ const wxCordaMainFrm::LaterPage* wxCordaMainFrm::laterPage(int page)
         {PDUMain, &wxCordaMainFrm::mp_pduPageSizer, &wxCordaMainFrm::buildPduPage, 0, wxALL},
         {settingsPAD, &wxCordaMainFrm::mp_padSettingsPageSizer, &wxCordaMainFrm::buildPadSettingsPage, 0, wxALL},
         {historyPAD, &wxCordaMainFrm::mp_historyPageSizer, &wxCordaMainFrm::buildHistoryPage, 1, wxEXPAND | wxALL},
+        {downloadPAD, &wxCordaMainFrm::mp_deviceEventListPageSizer, &wxCordaMainFrm::buildDevicePage, 1,
+         wxEXPAND | wxALL},
+        {downloadPDU, &wxCordaMainFrm::mp_deviceEventListPageSizer, &wxCordaMainFrm::buildDevicePage, 1,
+         wxEXPAND | wxALL},
+        {openManagedEvents, &wxCordaMainFrm::mp_managedEventsPageSizer, &wxCordaMainFrm::buildSavedPage, 1,
+         wxEXPAND | wxALL},
+        {diagPAD, &wxCordaMainFrm::mp_diagnosticsPageSizer, &wxCordaMainFrm::buildDiagnosticsPage, 0, wxALL},
     };
     for (const LaterPage& later : pages)
         if (later.page == page)
@@ -358,17 +384,45 @@ void wxCordaMainFrm::ensurePage(int page)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     (this->*later->build)(sizer);
     this->*later->sizer = sizer;
-    mp_mainSizer->Add(sizer, later->proportion, later->flags, 5);
+    wxSizerItem* item = mp_mainSizer->Add(sizer, later->proportion, later->flags, 5);
+    // Measured as the window was at start: the left column as it was then,
+    // and this page beside it (shown, as it is until hidden below).
+    item->CalcMin();
+    const wxSize pageSize = item->GetMinSizeWithBorder();
+    const wxSize size(m_startLogoSize.x + pageSize.x, std::max(m_startLogoSize.y, pageSize.y));
     mp_mainSizer->Hide(sizer, false);
+    if (mb_pageSizesRecalled)
+        checkLaterPageSize(page, size);
+}
+
+bool wxCordaMainFrm::isPageBuilt(int page) const
+{
+    return pageSizer(page) != nullptr;
 }
 
 wxWindow* wxCordaMainFrm::FindWindow(long id)
 {
     if (wxWindow* found = wxFrame::FindWindow(id))
         return found;
-    for (int page : {PADMain, PDUMain, settingsPAD, historyPAD})
+    for (int page : {PADMain, PDUMain, settingsPAD, historyPAD, downloadPAD, openManagedEvents, diagPAD})
         ensurePage(page);
     return wxFrame::FindWindow(id);
+}
+
+wxSizer* wxCordaMainFrm::pageSizer(int page) const
+{
+    switch (page) {
+    case mainPage: return mp_mainPageSizer;
+    case PADMain: return mp_padPageSizer;
+    case PDUMain: return mp_pduPageSizer;
+    case settingsPAD: return mp_padSettingsPageSizer;
+    case diagPAD: return mp_diagnosticsPageSizer;
+    case downloadPAD:
+    case downloadPDU: return mp_deviceEventListPageSizer;
+    case openManagedEvents: return mp_managedEventsPageSizer;
+    case historyPAD: return mp_historyPageSizer;
+    default: return nullptr;
+    }
 }
 
 void wxCordaMainFrm::measureLaterPage(int page)
@@ -385,24 +439,127 @@ void wxCordaMainFrm::measureLaterPage(int page)
     mp_mainSizer->Remove(shadow);
 }
 
+void wxCordaMainFrm::measureBuiltPage(int page)
+{
+    ensurePage(page);
+    measurePage(pageSizer(page), page);
+}
+
 void wxCordaMainFrm::measurePage(wxSizer* page, int number)
 {
     // Each page is measured alone beside the left column, so the window ends
     // up as large as the largest page and no larger.
-    wxSizer* pages[] = {mp_mainPageSizer, mp_padPageSizer, mp_pduPageSizer, mp_padSettingsPageSizer,
-                        mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer,
-                        mp_historyPageSizer};
-    for (wxSizer* other : pages)
-        if (other && other != page && mp_mainSizer->GetItem(other))
-            mp_mainSizer->Hide(other, false);
-    mp_mainSizer->Show(page, true, false);
-    wxSize size = mp_mainSizer->GetMinSize();
+    const wxSize size = sizeAlone(page);
     m_startPageSizes[number] = size;
-    if (size.y > mi_maxH)
-        mi_maxH = size.y;
-    if (size.x > mi_maxW)
-        mi_maxW = size.x;
-    mp_mainSizer->Hide(page, false);
+    mi_maxH = std::max(mi_maxH, size.y);
+    mi_maxW = std::max(mi_maxW, size.x);
+}
+
+wxSize wxCordaMainFrm::sizeAlone(wxSizer* page)
+{
+    std::vector<std::pair<wxSizer*, bool>> shown;
+    for (wxSizerItem* item : mp_mainSizer->GetChildren())
+        if (item->IsSizer() && item->GetSizer() != mp_logoSizer)
+            shown.emplace_back(item->GetSizer(), item->IsShown());
+    for (const auto& other : shown)
+        mp_mainSizer->Show(other.first, other.first == page, false);
+    const wxSize size = mp_mainSizer->CalcMin();
+    for (const auto& other : shown)
+        mp_mainSizer->Show(other.first, other.second, false);
+    return size;
+}
+
+const char* wxCordaMainFrm::pageSizesFile()
+{
+    return "pageSizes.txt";
+}
+
+wxString wxCordaMainFrm::pageLook() const
+{
+    // What the pages' sizes follow: this build of the program, the
+    // language, the fonts and theme, the screen's scale and the time zone
+    // (the saved records' dates name their zone).
+    wxString look;
+    wxStructStat exe;
+    if (wxStat("/proc/self/exe", &exe) == 0)
+        look << "program " << wxLongLong(exe.st_size).ToString() << ' ' << wxLongLong(exe.st_mtime).ToString()
+             << '\n';
+    look << "language " << m_localeStr << ' ' << _("Manage Saved Events") << '\n';
+    look << "font " << mp_mainPanel->GetFont().GetNativeFontInfoDesc() << '\n';
+    look << "theme " << wxSystemSettings::GetAppearance().GetName() << '\n';
+    look << "scale " << wxString::FromCDouble(GetDPIScaleFactor()) << ' '
+         << wxString::FromCDouble(GetContentScaleFactor()) << '\n';
+    const char* tz = std::getenv("TZ");
+    char zone[256] = {0};
+    const ssize_t got = readlink("/etc/localtime", zone, sizeof zone - 1);
+    look << "zone " << (tz ? tz : "") << ' ' << (got > 0 ? zone : "") << '\n';
+    return look;
+}
+
+bool wxCordaMainFrm::recallPageSizes()
+{
+    // The file holds the look it was measured with, then a line "page
+    // width height" for each page. Anything else, or another look: the
+    // pages are measured again.
+    const int fd = UserFiles::OpenRegular(pageSizesFile(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < 65536)
+        text.append(buffer, size_t(got));
+    ::close(fd);
+    const wxString look = pageLook();
+    const std::string lookText(look.utf8_str());
+    if (text.compare(0, lookText.size(), lookText) != 0)
+        return false;
+    std::map<int, wxSize> sizes;
+    std::istringstream lines(text.substr(lookText.size()));
+    int page = 0, width = 0, height = 0;
+    while (lines >> page >> width >> height) {
+        if (!laterPage(page) || width <= 0 || height <= 0 || width > 20000 || height > 20000)
+            return false;
+        sizes[page] = wxSize(width, height);
+    }
+    if (!lines.eof())
+        return false;
+    for (int later : {PADMain, PDUMain, settingsPAD, historyPAD, downloadPAD, openManagedEvents, diagPAD})
+        if (!sizes.count(later))
+            return false;
+    for (const auto& known : sizes) {
+        m_startPageSizes[known.first] = known.second;
+        mi_maxW = std::max(mi_maxW, known.second.x);
+        mi_maxH = std::max(mi_maxH, known.second.y);
+    }
+    return true;
+}
+
+void wxCordaMainFrm::rememberPageSizes() const
+{
+    // Only a help for the next start: a folder that cannot be written to
+    // leaves it out.
+    wxString text = pageLook();
+    for (const auto& size : m_startPageSizes)
+        if (size.first != mainPage)
+            text << size.first << ' ' << size.second.x << ' ' << size.second.y << '\n';
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    wxLogNull quiet;
+    AtomicFile::WriteWhole(pageSizesFile(), bytes.data(), bytes.length());
+}
+
+void wxCordaMainFrm::checkLaterPageSize(int page, const wxSize& size)
+{
+    const int number = page == downloadPDU ? int(downloadPAD) : page;
+    if (m_startPageSizes[number] == size)
+        return;
+    m_startPageSizes[number] = size;
+    rememberPageSizes();
+    if (size.x > mi_maxW || size.y > mi_maxH) {
+        mi_maxW = std::max(mi_maxW, size.x);
+        mi_maxH = std::max(mi_maxH, size.y);
+        fixWindowSize();
+    }
 }
 
 void wxCordaMainFrm::initSizers()
@@ -413,32 +570,42 @@ void wxCordaMainFrm::initSizers()
     frameSizer->Add(mp_mainPanel, 1, wxEXPAND);
     SetSizer(frameSizer);
     measurePage(mp_mainPageSizer, mainPage);
+    wxSizerItem* logo = mp_mainSizer->GetItem(mp_logoSizer);
+    logo->CalcMin();
+    m_startLogoSize = logo->GetMinSizeWithBorder();
+    // With the sizes of the last start, the other pages are built only
+    // when first shown.
+    mb_pageSizesRecalled = recallPageSizes();
 }
 
 void wxCordaMainFrm::createPADSizer()
 {
-    measureLaterPage(PADMain);
+    if (!mb_pageSizesRecalled)
+        measureLaterPage(PADMain);
 }
 
 void wxCordaMainFrm::createPDUSizer()
 {
+    if (mb_pageSizesRecalled)
+        return;
     measureLaterPage(PDUMain);
-    mp_mainSizer->Add(mp_deviceEventListPageSizer, 1, wxEXPAND | wxALL, 5);
-    measurePage(mp_deviceEventListPageSizer, downloadPAD);
+    measureBuiltPage(downloadPAD);
 }
 
 void wxCordaMainFrm::createSettingsSizer()
 {
-    measureLaterPage(settingsPAD);
+    if (!mb_pageSizesRecalled)
+        measureLaterPage(settingsPAD);
 }
 
 void wxCordaMainFrm::createDiagnosticSizer()
 {
-    mp_mainSizer->Add(mp_diagnosticsPageSizer, 0, wxALL, 5);
-    measurePage(mp_diagnosticsPageSizer, diagPAD);
-    mp_mainSizer->Add(mp_managedEventsPageSizer, 1, wxEXPAND | wxALL, 5);
-    measurePage(mp_managedEventsPageSizer, openManagedEvents);
+    if (!mb_pageSizesRecalled) {
+        measureBuiltPage(diagPAD);
+        measureBuiltPage(openManagedEvents);
     measureLaterPage(historyPAD);
+        rememberPageSizes();
+    }
     if (mp_ruler) {
         mp_ruler->Destroy();
         mp_ruler = nullptr;
@@ -446,13 +613,61 @@ void wxCordaMainFrm::createDiagnosticSizer()
 
     mp_mainSizer->Show(mp_mainPageSizer, true, false);
     SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX);
+    fixWindowSize();
+}
+
+void wxCordaMainFrm::fixWindowSize()
+{
     mp_mainSizer->SetMinSize(wxSize(mi_maxW, mi_maxH));
+    SetSizeHints(wxDefaultSize, wxDefaultSize);
     mp_mainSizer->Layout();
     Fit();
     GetSizer()->SetSizeHints(this);
     // One size for every page: the frame can neither grow nor shrink.
     wxSize size = GetSize();
     SetSizeHints(size, size);
+}
+
+wxListView* wxCordaMainFrm::getIncidentList()
+{
+    ensurePage(downloadPAD);
+    return mp_incidentList;
+}
+
+wxBitmapButton* wxCordaMainFrm::archiveButton()
+{
+    ensurePage(downloadPAD);
+    return mp_archiveBtn;
+}
+
+wxBitmapButton* wxCordaMainFrm::eraseButton()
+{
+    ensurePage(downloadPAD);
+    return mp_eraseBtn;
+}
+
+wxComboBox* wxCordaMainFrm::getDiagnosticCombo()
+{
+    ensurePage(diagPAD);
+    return mp_diagnosticCombo;
+}
+
+wxButton* wxCordaMainFrm::startTestButton()
+{
+    ensurePage(diagPAD);
+    return mp_startTestButton;
+}
+
+FSTCanvas* wxCordaMainFrm::getTestsCanvas()
+{
+    ensurePage(diagPAD);
+    return mp_testsCanv;
+}
+
+wxStaticText* wxCordaMainFrm::getTestPrompt()
+{
+    ensurePage(diagPAD);
+    return mp_testPrompt;
 }
 
 wxSize wxCordaMainFrm::startSizeOf(int page) const
@@ -464,22 +679,7 @@ wxSize wxCordaMainFrm::startSizeOf(int page) const
 wxSize wxCordaMainFrm::builtSizeOf(int page)
 {
     ensurePage(page);
-    wxSizer* sizers[] = {mp_mainPageSizer, mp_padPageSizer, mp_pduPageSizer, mp_padSettingsPageSizer,
-                         mp_diagnosticsPageSizer, mp_deviceEventListPageSizer, mp_managedEventsPageSizer,
-                         mp_historyPageSizer};
-    const int numbers[] = {mainPage, PADMain, PDUMain, settingsPAD, diagPAD, downloadPAD, openManagedEvents,
-                           historyPAD};
-    std::vector<bool> shown;
-    for (wxSizer* sizer : sizers)
-        shown.push_back(sizer && mp_mainSizer->IsShown(sizer));
-    for (size_t i = 0; i < shown.size(); ++i)
-        if (sizers[i])
-            mp_mainSizer->Show(sizers[i], numbers[i] == (page == downloadPDU ? int(downloadPAD) : page), false);
-    const wxSize size = mp_mainSizer->CalcMin();
-    for (size_t i = 0; i < shown.size(); ++i)
-        if (sizers[i])
-            mp_mainSizer->Show(sizers[i], shown[i], false);
-    return size;
+    return sizeAlone(pageSizer(page));
 }
 
 void wxCordaMainFrm::switchToPane(int page)

@@ -31,8 +31,9 @@ std::vector<long> selectedRows(const wxListView* list)
 
 } // namespace
 
-wxListView* wxCordaMainFrm::getOpenSavedList() const
+wxListView* wxCordaMainFrm::getOpenSavedList()
 {
+    ensurePage(openManagedEvents);
     return mp_openSavedList;
 }
 
@@ -48,7 +49,7 @@ void wxCordaMainFrm::fillOpenSavedList()
 
 void wxCordaMainFrm::OnViewSavedRecordClick(wxCommandEvent&)
 {
-    const std::vector<long> rows = selectedRows(mp_openSavedList);
+    const std::vector<long> rows = selectedRows(getOpenSavedList());
     if (rows.size() != 1) {
         CordaMessageBox(_("Please select a single event to view"), _("Selection Error"), wxOK | wxICON_EXCLAMATION,
                         this);
@@ -106,7 +107,7 @@ void wxCordaMainFrm::viewSaved(int index)
 
 void wxCordaMainFrm::OnDeleteClick(wxCommandEvent&)
 {
-    const std::vector<long> rows = selectedRows(mp_openSavedList);
+    const std::vector<long> rows = selectedRows(getOpenSavedList());
     if (rows.empty()) {
         CordaMessageBox(_("Delete Warning, Please select record(s) to delete"), _("No Record(s) selected"),
                         wxOK | wxICON_INFORMATION, this);

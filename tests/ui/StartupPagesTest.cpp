@@ -1,12 +1,19 @@
 // What start-up leaves for later: the left column's PAD and PDU graphics are
 // drawn once, when a page first shows them, and each page shows its own; the
 // PAD, PDU, PAD settings and PAD history pages are built when first needed,
-// yet the window has its one size from the start, in every language.
+// yet the window has its one size from the start, in every language. From
+// the second start in a folder on, the window takes the sizes the pages had
+// then, and the device list, saved records and diagnostics pages too are
+// built when first needed.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/image.h>
@@ -162,6 +169,132 @@ TEST(StartupPageSizes, MeasuredAsBuiltInEveryLanguage)
             frame->switchToPane(page);
             EXPECT_EQ(frame->GetSize(), window) << page;
         }
+        delete frame;
+    }
+}
+
+const int kEveryPage[] = {wxCordaMainFrm::mainPage, wxCordaMainFrm::PADMain, wxCordaMainFrm::downloadPAD,
+                          wxCordaMainFrm::openManagedEvents, wxCordaMainFrm::settingsPAD, wxCordaMainFrm::diagPAD,
+                          wxCordaMainFrm::PDUMain, wxCordaMainFrm::historyPAD};
+const int kPagesBuiltAtFirstStart[] = {wxCordaMainFrm::downloadPAD, wxCordaMainFrm::openManagedEvents,
+                                       wxCordaMainFrm::diagPAD};
+
+Frame* startWindow(const wxString& prefix)
+{
+    auto* frame = new Frame(nullptr, prefix, wxID_ANY, " Corda ZOR 1.3.0");
+    frame->Show();
+    return frame;
+}
+
+// The second start in a folder builds only the first page, has the window
+// of the first start, and every page built later has the size it had then.
+TEST(StartupPageSizes, SecondStartBuildsOnlyTheFirstPage)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    unsetenv("CORDA_PAD_LINK");
+    for (const char* language : {"English", "German", "French"}) {
+        SCOPED_TRACE(language);
+        TestWorkDir dir;
+        ASSERT_TRUE(dir.write("langChoice.txt", language));
+        wxLocale locale;
+        const wxString prefix = wxCordaMainFrmApp::localePrefix(locale, wxCordaMainFrmApp::setUpLanguage(locale));
+        Frame* first = startWindow(prefix);
+        const wxSize window = first->GetSize();
+        for (int page : kPagesBuiltAtFirstStart)
+            EXPECT_TRUE(first->isPageBuilt(page)) << page;
+        delete first;
+        const std::string remembered = ReadFileBytes(Frame::pageSizesFile());
+        ASSERT_FALSE(remembered.empty());
+
+        Frame* frame = startWindow(prefix);
+        EXPECT_EQ(frame->GetSize(), window);
+        for (int page : kEveryPage)
+            EXPECT_EQ(frame->isPageBuilt(page), page == Frame::mainPage) << page;
+        for (int page : kEveryPage) {
+            const wxSize atStart = frame->startSizeOf(page);
+            EXPECT_EQ(frame->builtSizeOf(page), atStart) << page;
+            frame->switchToPane(page);
+            EXPECT_EQ(frame->GetSize(), window) << page;
+        }
+        delete frame;
+        EXPECT_EQ(ReadFileBytes(Frame::pageSizesFile()), remembered) << "nothing to mend";
+    }
+}
+
+// A remembered size that is wrong (another font, say, under the same
+// look): the page built later gets the room it needs, the window grows to
+// give it, and the next start knows the page's size.
+TEST(StartupPageSizes, WrongRememberedSizeIsMendedWhenThePageIsBuilt)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    unsetenv("CORDA_PAD_LINK");
+    TestWorkDir dir;
+    delete startWindow("en");
+    std::string text = ReadFileBytes(Frame::pageSizesFile());
+    const std::string savedPage = "\n5 ";
+    const size_t at = text.find(savedPage);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at + 1, text.find('\n', at + 1) - at - 1, "5 120 90");
+    ASSERT_TRUE(dir.write(Frame::pageSizesFile(), text));
+
+    Frame* frame = startWindow("en");
+    const wxSize before = frame->GetSize();
+    EXPECT_FALSE(frame->isPageBuilt(Frame::openManagedEvents));
+    frame->switchToPane(Frame::openManagedEvents);
+    const wxSize needed = frame->builtSizeOf(Frame::openManagedEvents);
+    EXPECT_EQ(frame->startSizeOf(Frame::openManagedEvents), needed);
+    EXPECT_GE(frame->getPageSize().x, needed.x);
+    EXPECT_GE(frame->getPageSize().y, needed.y);
+    EXPECT_GT(frame->GetSize().x, before.x) << "the window grew";
+    EXPECT_EQ(frame->GetMinSize(), frame->GetSize()) << "and keeps its one size";
+    delete frame;
+    EXPECT_EQ(ReadFileBytes(Frame::pageSizesFile()).find("\n5 120 90\n"), std::string::npos);
+
+    frame = startWindow("en");
+    EXPECT_FALSE(frame->isPageBuilt(Frame::openManagedEvents));
+    EXPECT_EQ(frame->startSizeOf(Frame::openManagedEvents), needed);
+    delete frame;
+}
+
+// Sizes measured for another look, or a file that is not a list of sizes:
+// the pages are measured again, as at a first start.
+TEST(StartupPageSizes, OtherOrOddFileIsMeasuredAgain)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    unsetenv("CORDA_PAD_LINK");
+    const struct {
+        const char* name;
+        void (*spoil)(const std::string& remembered);
+    } cases[] = {
+        {"another language",
+         [](const std::string& remembered) {
+             std::string text = remembered;
+             text.replace(text.find("language en"), 11, "language de");
+             std::ofstream(Frame::pageSizesFile()) << text;
+         }},
+        {"a page missing",
+         [](const std::string& remembered) {
+             std::ofstream(Frame::pageSizesFile()) << remembered.substr(0, remembered.rfind('\n', remembered.size() - 2) + 1);
+         }},
+        {"not numbers", [](const std::string& remembered) { std::ofstream(Frame::pageSizesFile()) << remembered << "5 wide\n"; }},
+        {"a FIFO",
+         [](const std::string&) {
+             std::remove(Frame::pageSizesFile());
+             ASSERT_EQ(mkfifo(Frame::pageSizesFile(), 0600), 0);
+         }},
+        {"empty", [](const std::string&) { std::ofstream(Frame::pageSizesFile()).flush(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorkDir dir;
+        Frame* first = startWindow("en");
+        const wxSize window = first->GetSize();
+        delete first;
+        c.spoil(ReadFileBytes(Frame::pageSizesFile()));
+        Frame* frame = startWindow("en");
+        for (int page : kPagesBuiltAtFirstStart)
+            EXPECT_TRUE(frame->isPageBuilt(page)) << page;
+        EXPECT_EQ(frame->GetSize(), window);
         delete frame;
     }
 }
