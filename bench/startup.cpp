@@ -4,10 +4,14 @@
 // the shipped data and no PAD attached. Beside it, in turns so that both meet
 // the same load on the machine, a bare wxGTK frame with the same toolkit
 // settings (corda_bareframe): the counters give both medians and their ratio.
+// From its second start in a folder on, corda-zor takes the pages' sizes it
+// measured at the first ("pageSizes.txt"); the first start's median, with
+// that file removed before each, is given beside them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -89,7 +93,16 @@ void BM_StartUpToWindowShown(benchmark::State& state)
         zor.push_back(z);
         state.SetIterationTime(z);
     }
+    std::vector<double> first;
+    const std::string remembered = dir + "/pageSizes.txt";
+    for (int round = 0; round < 5; ++round) {
+        std::remove(remembered.c_str());
+        const double z = startOnce(CORDA_APP, dir);
+        if (z >= 0)
+            first.push_back(z);
+    }
     state.counters["corda_ms"] = medianMs(zor);
+    state.counters["corda_first_start_ms"] = medianMs(first);
     state.counters["bare_frame_ms"] = medianMs(bare);
     state.counters["ratio"] = medianMs(bare) > 0 ? medianMs(zor) / medianMs(bare) : 0;
     std::system(("rm -rf '" + dir + "'").c_str());

@@ -196,7 +196,9 @@ void wxCordaMainFrm::createCordaGUIControls()
 {
     CreateStatusBar(2, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
     SetStatusText(_("Welcome to Corda ZOR"), 0);
-    SetIcons(CordaArt::GetIconBundle("sample"));
+    // The frame's icons serve the window manager's lists, not the window's
+    // first picture: rendering their seven sizes waits until it is up.
+    Bind(wxEVT_IDLE, &wxCordaMainFrm::setIconsWhenIdle, this);
     Centre();
 
     mp_mainPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
@@ -626,6 +628,13 @@ void wxCordaMainFrm::fixWindowSize()
     // One size for every page: the frame can neither grow nor shrink.
     wxSize size = GetSize();
     SetSizeHints(size, size);
+}
+
+void wxCordaMainFrm::setIconsWhenIdle(wxIdleEvent& event)
+{
+    Unbind(wxEVT_IDLE, &wxCordaMainFrm::setIconsWhenIdle, this);
+    SetIcons(CordaArt::GetIconBundle("sample"));
+    event.Skip();
 }
 
 wxListView* wxCordaMainFrm::getIncidentList()

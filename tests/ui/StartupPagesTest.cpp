@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 
@@ -144,6 +145,14 @@ TEST_F(StartupPages, PagesNotShownAreBuiltWhenFirstNeeded)
         EXPECT_FALSE(control->IsShownOnScreen());
         EXPECT_EQ(window->FindWindow(c.control), control) << "built twice";
     }
+}
+
+// The frame's icons are rendered once the window is up and idle.
+TEST_F(StartupPages, FrameIconsComeOnceIdle)
+{
+    for (int round = 0; round < 20 && frame->GetIcons().IsEmpty(); ++round)
+        wxTheApp->ProcessIdle();
+    EXPECT_FALSE(frame->GetIcons().IsEmpty());
 }
 
 // Each page is measured at start, built or not, as its controls need it.
