@@ -6,7 +6,9 @@
 // settings (corda_bareframe): the counters give both medians and their ratio.
 // From its second start in a folder on, corda-zor takes the pages' sizes it
 // measured at the first ("pageSizes.txt"); the first start's median, with
-// that file removed before each, is given beside them.
+// that file removed before each, is given beside them. CORDA_BENCH_BEFORE
+// names another corda-zor (an earlier build's) to start in the same turns,
+// for a before-and-after in one run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,16 +83,20 @@ void BM_StartUpToWindowShown(benchmark::State& state)
         state.SkipWithError("cannot prepare the working directory");
         return;
     }
-    std::vector<double> zor, bare;
+    const char* before = std::getenv("CORDA_BENCH_BEFORE");
+    std::vector<double> zor, bare, earlier;
     for (auto _ : state) {
         const double b = startOnce(CORDA_BARE_FRAME, dir);
         const double z = startOnce(CORDA_APP, dir);
-        if (b < 0 || z < 0) {
+        const double e = before ? startOnce(before, dir) : 0;
+        if (b < 0 || z < 0 || e < 0) {
             state.SkipWithError("a program did not start and end cleanly (is DISPLAY set?)");
             break;
         }
         bare.push_back(b);
         zor.push_back(z);
+        if (before)
+            earlier.push_back(e);
         state.SetIterationTime(z);
     }
     std::vector<double> first;
@@ -104,6 +110,10 @@ void BM_StartUpToWindowShown(benchmark::State& state)
     state.counters["corda_ms"] = medianMs(zor);
     state.counters["corda_first_start_ms"] = medianMs(first);
     state.counters["bare_frame_ms"] = medianMs(bare);
+    if (before) {
+        state.counters["before_ms"] = medianMs(earlier);
+        state.counters["before_ratio"] = medianMs(bare) > 0 ? medianMs(earlier) / medianMs(bare) : 0;
+    }
     state.counters["ratio"] = medianMs(bare) > 0 ? medianMs(zor) / medianMs(bare) : 0;
     std::system(("rm -rf '" + dir + "'").c_str());
 }

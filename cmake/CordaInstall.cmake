@@ -54,8 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.brenlow-technologies.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Added to what dpkg-shlibdeps finds: the toolkit's translations of its
-# standard buttons and dialogs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "wx3.2-i18n")
+# standard buttons and dialogs, and libcurl, which the update check opens by
+# name when it first runs (the program does not link it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "wx3.2-i18n, libcurl4 (>= 7.85)")
 # The recording player's GStreamer elements (WAV reader, conversion, output).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio | gstreamer1.0-alsa")

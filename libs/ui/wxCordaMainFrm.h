@@ -353,7 +353,7 @@ private:
     void checkLaterPageSize(int page, const wxSize& size);
     // Gives the window the size of its largest page, once and for all pages.
     void fixWindowSize();
-    void setIconsWhenIdle(wxIdleEvent& event);
+    void finishStartWhenIdle(wxIdleEvent& event);
     wxBitmapButton* archiveButton();
     wxBitmapButton* eraseButton();
     wxButton* startTestButton();

@@ -197,8 +197,9 @@ void wxCordaMainFrm::createCordaGUIControls()
     CreateStatusBar(2, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
     SetStatusText(_("Welcome to Corda ZOR"), 0);
     // The frame's icons serve the window manager's lists, not the window's
-    // first picture: rendering their seven sizes waits until it is up.
-    Bind(wxEVT_IDLE, &wxCordaMainFrm::setIconsWhenIdle, this);
+    // first picture: rendering their seven sizes waits until it is up, and
+    // so do the pages not shown at start (finishStartWhenIdle).
+    Bind(wxEVT_IDLE, &wxCordaMainFrm::finishStartWhenIdle, this);
     Centre();
 
     mp_mainPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
@@ -630,11 +631,25 @@ void wxCordaMainFrm::fixWindowSize()
     SetSizeHints(size, size);
 }
 
-void wxCordaMainFrm::setIconsWhenIdle(wxIdleEvent& event)
+void wxCordaMainFrm::finishStartWhenIdle(wxIdleEvent& event)
 {
-    Unbind(wxEVT_IDLE, &wxCordaMainFrm::setIconsWhenIdle, this);
-    SetIcons(CordaArt::GetIconBundle("sample"));
+    // One step each time the window has nothing else to do: the icons,
+    // then the pages not built yet, so that the first click on any of
+    // them finds it ready.
     event.Skip();
+    if (GetIcons().IsEmpty()) {
+        SetIcons(CordaArt::GetIconBundle("sample"));
+        event.RequestMore();
+        return;
+    }
+    for (int page : {downloadPAD, openManagedEvents, diagPAD, PADMain, settingsPAD, PDUMain, historyPAD}) {
+        if (!isPageBuilt(page)) {
+            ensurePage(page);
+            event.RequestMore();
+            return;
+        }
+    }
+    Unbind(wxEVT_IDLE, &wxCordaMainFrm::finishStartWhenIdle, this);
 }
 
 wxListView* wxCordaMainFrm::getIncidentList()

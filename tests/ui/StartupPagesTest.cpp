@@ -147,14 +147,6 @@ TEST_F(StartupPages, PagesNotShownAreBuiltWhenFirstNeeded)
     }
 }
 
-// The frame's icons are rendered once the window is up and idle.
-TEST_F(StartupPages, FrameIconsComeOnceIdle)
-{
-    for (int round = 0; round < 20 && frame->GetIcons().IsEmpty(); ++round)
-        wxTheApp->ProcessIdle();
-    EXPECT_FALSE(frame->GetIcons().IsEmpty());
-}
-
 // Each page is measured at start, built or not, as its controls need it.
 TEST(StartupPageSizes, MeasuredAsBuiltInEveryLanguage)
 {
@@ -306,6 +298,29 @@ TEST(StartupPageSizes, OtherOrOddFileIsMeasuredAgain)
         EXPECT_EQ(frame->GetSize(), window);
         delete frame;
     }
+}
+
+// Once the window is up and idle, it gets its icons and builds the pages
+// not built yet, so that none waits for its first click.
+TEST(StartupPageSizes, IconsAndPagesComeOnceIdle)
+{
+    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+    unsetenv("CORDA_PAD_LINK");
+    TestWorkDir dir;
+    delete startWindow("en");
+    Frame* frame = startWindow("en");
+    const wxSize window = frame->GetSize();
+    EXPECT_FALSE(frame->isPageBuilt(Frame::openManagedEvents));
+    for (int round = 0; round < 50; ++round)
+        wxTheApp->ProcessIdle();
+    EXPECT_FALSE(frame->GetIcons().IsEmpty());
+    for (int page : kEveryPage)
+        EXPECT_TRUE(frame->isPageBuilt(page)) << page;
+    EXPECT_EQ(frame->getCurrentPage(), Frame::mainPage);
+    EXPECT_TRUE(frame->FindWindow(Frame::ID_PAD_Button)->IsShownOnScreen());
+    EXPECT_FALSE(frame->FindWindow(Frame::ID_Open_Incident_List)->IsShownOnScreen());
+    EXPECT_EQ(frame->GetSize(), window);
+    delete frame;
 }
 
 } // namespace
