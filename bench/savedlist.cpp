@@ -12,7 +12,8 @@
 // one is viewed). Every figure is the median of several alternating runs, as
 // timings on a shared machine wander. Needs a display (tools/bench runs it
 // under Xvfb). "--make N" only makes a folder with N records and prints its
-// name; "--page FOLDER" only measures the window there. CORDA_BENCH_APP names another corda-zor to start, such as an
+// name; "--page FOLDER" only measures the window there. CORDA_BENCH_BEFORE names an earlier build's corda-zor
+// to start in the same rounds, for a before-and-after. CORDA_BENCH_APP names another corda-zor to start, such as an
 // earlier build's.
 #include <algorithm>
 #include <chrono>
@@ -126,7 +127,7 @@ double cpuMsOf(pid_t pid)
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-StartUp startCordaZor(const std::string& dir)
+StartUp startCordaZor(const std::string& dir, const char* app = nullptr)
 {
     StartUp result;
     int fds[2];
@@ -143,7 +144,8 @@ StartUp startCordaZor(const std::string& dir)
         setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
         setenv("CORDA_EXIT_WHEN_SHOWN", "1", 1);
         unsetenv("CORDA_PAD_LINK");
-        const char* app = std::getenv("CORDA_BENCH_APP") ? std::getenv("CORDA_BENCH_APP") : CORDA_APP;
+        if (!app)
+            app = std::getenv("CORDA_BENCH_APP") ? std::getenv("CORDA_BENCH_APP") : CORDA_APP;
         execl(app, app, static_cast<char*>(nullptr));
         _exit(3);
     }
@@ -336,6 +338,12 @@ int main(int argc, char** argv)
             figures[d]["start-up to window shown (ms)"].push_back(start.ms);
             figures[d]["start-up to window shown, processor (ms)"].push_back(start.cpuMs);
             figures[d]["peak memory of corda-zor (MiB)"].push_back(start.peakKiB / 1024.0);
+            if (const char* before = std::getenv("CORDA_BENCH_BEFORE")) {
+                const StartUp earlier = startCordaZor(dirs[d], before);
+                figures[d]["start-up to window shown, before (ms)"].push_back(earlier.ms);
+                figures[d]["start-up to window shown, processor, before (ms)"].push_back(earlier.cpuMs);
+                figures[d]["peak memory of corda-zor, before (MiB)"].push_back(earlier.peakKiB / 1024.0);
+            }
             const auto page = measurePage(argv[0], dirs[d]);
             const std::pair<const char*, const char*> shown[] = {
                 {"cache_load_ms", "cache load in the window's process (ms)"},
