@@ -147,33 +147,6 @@ TEST_F(StartupPages, PagesNotShownAreBuiltWhenFirstNeeded)
     }
 }
 
-// Each page is measured at start, built or not, as its controls need it.
-TEST(StartupPageSizes, MeasuredAsBuiltInEveryLanguage)
-{
-    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-    unsetenv("CORDA_PAD_LINK");
-    for (const char* language : {"English", "German", "French"}) {
-        SCOPED_TRACE(language);
-        TestWorkDir dir;
-        ASSERT_TRUE(dir.write("langChoice.txt", language));
-        wxLocale locale;
-        const wxString prefix = wxCordaMainFrmApp::localePrefix(locale, wxCordaMainFrmApp::setUpLanguage(locale));
-        auto* frame = new Frame(nullptr, prefix, wxID_ANY, " Corda ZOR 1.3.0");
-        frame->Show();
-        const wxSize window = frame->GetSize();
-        for (int page : {Frame::mainPage, Frame::PADMain, Frame::downloadPAD, Frame::openManagedEvents,
-                         Frame::settingsPAD, Frame::diagPAD, Frame::PDUMain, Frame::historyPAD}) {
-            const wxSize atStart = frame->startSizeOf(page);
-            EXPECT_EQ(frame->builtSizeOf(page), atStart) << page;
-            EXPECT_LE(atStart.x, frame->getPageSize().x) << page;
-            EXPECT_LE(atStart.y, frame->getPageSize().y) << page;
-            frame->switchToPane(page);
-            EXPECT_EQ(frame->GetSize(), window) << page;
-        }
-        delete frame;
-    }
-}
-
 const int kEveryPage[] = {wxCordaMainFrm::mainPage, wxCordaMainFrm::PADMain, wxCordaMainFrm::downloadPAD,
                           wxCordaMainFrm::openManagedEvents, wxCordaMainFrm::settingsPAD, wxCordaMainFrm::diagPAD,
                           wxCordaMainFrm::PDUMain, wxCordaMainFrm::historyPAD};
@@ -187,19 +160,49 @@ Frame* startWindow(const wxString& prefix)
     return frame;
 }
 
+// A working folder with a language chosen, and that language set up as
+// start-up sets it up.
+struct LanguageFolder {
+    explicit LanguageFolder(const char* language)
+    {
+        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
+        unsetenv("CORDA_PAD_LINK");
+        EXPECT_TRUE(dir.write("langChoice.txt", language));
+        prefix = wxCordaMainFrmApp::localePrefix(locale, wxCordaMainFrmApp::setUpLanguage(locale));
+    }
+    TestWorkDir dir;
+    wxLocale locale;
+    wxString prefix;
+};
+
+// Each page is measured at start, built or not, as its controls need it.
+TEST(StartupPageSizes, MeasuredAsBuiltInEveryLanguage)
+{
+    for (const char* language : {"English", "German", "French"}) {
+        SCOPED_TRACE(language);
+        LanguageFolder folder(language);
+        Frame* frame = startWindow(folder.prefix);
+        const wxSize window = frame->GetSize();
+        for (int page : kEveryPage) {
+            const wxSize atStart = frame->startSizeOf(page);
+            EXPECT_EQ(frame->builtSizeOf(page), atStart) << page;
+            EXPECT_LE(atStart.x, frame->getPageSize().x) << page;
+            EXPECT_LE(atStart.y, frame->getPageSize().y) << page;
+            frame->switchToPane(page);
+            EXPECT_EQ(frame->GetSize(), window) << page;
+        }
+        delete frame;
+    }
+}
+
 // The second start in a folder builds only the first page, has the window
 // of the first start, and every page built later has the size it had then.
 TEST(StartupPageSizes, SecondStartBuildsOnlyTheFirstPage)
 {
-    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-    unsetenv("CORDA_PAD_LINK");
     for (const char* language : {"English", "German", "French"}) {
         SCOPED_TRACE(language);
-        TestWorkDir dir;
-        ASSERT_TRUE(dir.write("langChoice.txt", language));
-        wxLocale locale;
-        const wxString prefix = wxCordaMainFrmApp::localePrefix(locale, wxCordaMainFrmApp::setUpLanguage(locale));
-        Frame* first = startWindow(prefix);
+        LanguageFolder folder(language);
+        Frame* first = startWindow(folder.prefix);
         const wxSize window = first->GetSize();
         for (int page : kPagesBuiltAtFirstStart)
             EXPECT_TRUE(first->isPageBuilt(page)) << page;
@@ -207,7 +210,7 @@ TEST(StartupPageSizes, SecondStartBuildsOnlyTheFirstPage)
         const std::string remembered = ReadFileBytes(Frame::pageSizesFile());
         ASSERT_FALSE(remembered.empty());
 
-        Frame* frame = startWindow(prefix);
+        Frame* frame = startWindow(folder.prefix);
         EXPECT_EQ(frame->GetSize(), window);
         for (int page : kEveryPage)
             EXPECT_EQ(frame->isPageBuilt(page), page == Frame::mainPage) << page;
