@@ -17,7 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <memory>
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -81,6 +81,29 @@ bool listCard(FATController& controller, const wxString& folder)
     return true;
 }
 
+// A card found and its incidents listed, with the catalogue they were read
+// by; no controller after a message.
+struct ListedCard {
+    wxString folder;
+    std::unique_ptr<VeyEventConfig> codes;
+    std::unique_ptr<FATController> controller;
+};
+
+ListedCard readCard(const wxCmdLineParser& parser)
+{
+    ListedCard card;
+    card.folder = cardFolder(parser);
+    if (card.folder.empty())
+        return card;
+    card.codes = Cli::LoadCatalogue();
+    if (!card.codes)
+        return card;
+    auto controller = std::make_unique<FATController>(*card.codes);
+    if (listCard(*controller, card.folder))
+        card.controller = std::move(controller);
+    return card;
+}
+
 wxString utcText(const wxDateTime& when)
 {
     return when.IsValid() ? when.Format("%Y-%m-%dT%H:%M:%SZ", wxDateTime::UTC) : wxString();
@@ -93,20 +116,14 @@ int list(const Cli::Args& args)
     options.parser().AddSwitch("j", "json", _("write JSON"));
     if (const int done = options.Parse(args); done >= 0)
         return done;
-    const wxString folder = cardFolder(options.parser());
-    if (folder.empty())
-        return Cli::EXIT_FAILED;
-    auto codes = Cli::LoadCatalogue();
-    if (!codes)
-        return Cli::EXIT_FAILED;
-    FATController controller(*codes);
-    if (!listCard(controller, folder))
+    const ListedCard card = readCard(options.parser());
+    if (!card.controller)
         return Cli::EXIT_FAILED;
     const bool asJson = options.parser().Found("json");
     JsonWriter json;
     json.beginArray();
     wxString text;
-    const ArrayOfIncidentItems& items = controller.getList();
+    const ArrayOfIncidentItems& items = card.controller->getList();
     for (size_t i = 0; i < items.size(); ++i) {
         const IncidentItem& item = items[i];
         const long long seconds = std::llround(double(item.getEcgSamples()) / 170.66);
@@ -132,47 +149,24 @@ int list(const Cli::Args& args)
     return Cli::EXIT_OK;
 }
 
-std::optional<ExportFormat> formatNamed(const wxString& name)
-{
-    const wxString lower = name.Lower();
-    if (lower == "edf" || lower == "edf+")
-        return ExportFormat::Edf;
-    if (lower == "wfdb")
-        return ExportFormat::Wfdb;
-    if (lower == "csv")
-        return ExportFormat::Csv;
-    return std::nullopt;
-}
-
 int exportIncidents(const Cli::Args& args)
 {
     Cli::Options options("card export", _("Exports incidents of a PDU memory card as EDF+, WFDB or CSV files."));
     wxCmdLineParser& parser = options.parser();
     addCardOption(parser);
-    parser.AddOption("F", "format", _("edf, wfdb or csv"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_OPTION_MANDATORY);
-    parser.AddOption("o", "out", _("the folder to write to"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_OPTION_MANDATORY);
-    parser.AddSwitch("f", "force", _("replace files that exist without asking"));
+    Cli::AddExportOptions(parser);
     // TRANSLATORS: the parameter of the command-line tool's card export: the incidents' numbers in the list
     parser.AddParam(_("NUMBER"), wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_MULTIPLE);
     if (const int done = options.Parse(args); done >= 0)
         return done;
-    wxString formatName, out;
-    parser.Found("format", &formatName);
-    parser.Found("out", &out);
-    const std::optional<ExportFormat> format = formatNamed(formatName);
-    if (!format)
-        return Cli::Usage("card export", wxString::Format(_("unknown export format \"%s\"."), formatName));
-    if (!wxFileName::DirExists(out))
-        return Cli::Fail(wxString::Format(_("The folder %s does not exist."), out));
-    const wxString folder = cardFolder(parser);
-    if (folder.empty())
+    ExportFormat format;
+    wxString out;
+    if (const int done = Cli::ReadExportOptions(parser, "card export", format, out); done >= 0)
+        return done;
+    const ListedCard card = readCard(parser);
+    if (!card.controller)
         return Cli::EXIT_FAILED;
-    auto codes = Cli::LoadCatalogue();
-    if (!codes)
-        return Cli::EXIT_FAILED;
-    FATController controller(*codes);
-    if (!listCard(controller, folder))
-        return Cli::EXIT_FAILED;
+    FATController& controller = *card.controller;
     const ArrayOfIncidentItems& items = controller.getList();
     std::vector<int> chosen;
     for (size_t i = 0; i < parser.GetParamCount(); ++i) {
@@ -185,8 +179,8 @@ int exportIncidents(const Cli::Args& args)
     wxArrayString targets;
     for (int index : chosen) {
         const wxString path = wxFileName(out, items[size_t(index)].getSerNumDateTimeRecordName() +
-                                                  ExportFormats::Extension(*format)).GetFullPath();
-        for (const wxString& file : ExportFormats::TargetFiles(*format, path))
+                                                  ExportFormats::Extension(format)).GetFullPath();
+        for (const wxString& file : ExportFormats::TargetFiles(format, path))
             targets.Add(file);
     }
     static_cast<TerminalUI&>(BasicUI::Get()).assumeYes(parser.Found("force"));
@@ -197,8 +191,8 @@ int exportIncidents(const Cli::Args& args)
     for (int index : chosen) {
         const IncidentItem item = items[size_t(index)];
         const wxString name = item.getSerNumDateTimeRecordName();
-        Incident incident(*codes, name);
-        const int filled = controller.fillCRIncident(incident, index, folder);
+        Incident incident(*card.codes, name);
+        const int filled = controller.fillCRIncident(incident, index, card.folder);
         if (filled < 0 || filled == FATController::CANCELLED) {
             wxLogError("Incident %d could not be read (result %d)", index + 1, filled);
             const wxString message = FATController::failureMessage(filled);
@@ -208,14 +202,14 @@ int exportIncidents(const Cli::Args& args)
         }
         incident.fillEventList();
         const ExportRecord record = ExportRecord::FromIncident(incident, {});
-        if (ExportFormats::NeedsSignal(*format) && record.ecg.empty()) {
+        if (ExportFormats::NeedsSignal(format) && record.ecg.empty()) {
             Cli::Err(wxString::Format(_("The event %s holds no ECG recording, so there is no signal to export."), name) +
                      "\n" + _("Its event list can be exported as CSV."));
             ++failures;
             continue;
         }
         const ExportResult result =
-            ExportFormats::Write(*format, record, wxFileName(out, name + ExportFormats::Extension(*format)).GetFullPath());
+            ExportFormats::Write(format, record, wxFileName(out, name + ExportFormats::Extension(format)).GetFullPath());
         if (!result.ok) {
             wxLogError("Export of %s to %s failed", name, out);
             Cli::Err(_("The event was not exported.") + "\n\n" + result.error);

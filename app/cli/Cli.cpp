@@ -40,6 +40,34 @@ int Fail(const wxString& text)
     return EXIT_FAILED;
 }
 
+void AddForce(wxCmdLineParser& parser)
+{
+    parser.AddSwitch("f", "force", _("replace files that exist without asking"));
+}
+
+void AddExportOptions(wxCmdLineParser& parser)
+{
+    parser.AddOption("F", "format", _("edf, wfdb or csv"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_OPTION_MANDATORY);
+    parser.AddOption("o", "out", _("the folder to write to"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_OPTION_MANDATORY);
+    AddForce(parser);
+}
+
+int ReadExportOptions(const wxCmdLineParser& parser, const wxString& command, ExportFormat& format,
+                      wxString& folder)
+{
+    wxString formatName;
+    parser.Found("format", &formatName);
+    parser.Found("out", &folder);
+    const std::optional<ExportFormat> named = ExportFormats::Named(formatName);
+    if (!named)
+        return Usage(command, wxString::Format(_("unknown export format \"%s\"."), formatName));
+    if (!wxFileName::DirExists(folder))
+        return Fail(wxString::Format(_("The folder %s does not exist."), folder));
+    format = *named;
+    folder = wxFileName::DirName(folder).GetPath();
+    return -1;
+}
+
 int Usage(const wxString& command, const wxString& text)
 {
     Err(wxString(Program) + ": " + text);

@@ -15,6 +15,8 @@
 #include <wx/cmdline.h>
 #include <wx/string.h>
 
+#include "ExportFormat.h"
+
 class VeyEventConfig;
 class WorkFolderLock;
 
@@ -64,6 +66,17 @@ private:
     wxString m_what;
     wxCmdLineParser m_parser;
 };
+
+// --force: files that exist are replaced without asking.
+void AddForce(wxCmdLineParser& parser);
+
+// The options of an export to files: --format (edf, wfdb or csv), --out (a
+// folder that exists) and --force.
+void AddExportOptions(wxCmdLineParser& parser);
+// Reads them after Parse into format and folder: -1 when they can be used,
+// else the exit code after the message (command names the command in it).
+int ReadExportOptions(const wxCmdLineParser& parser, const wxString& command, ExportFormat& format,
+                      wxString& folder);
 
 // The event catalogue of the interface language in the working folder (as the
 // window finds it), loaded; null with a message on standard error when there

@@ -15,7 +15,6 @@
 #include "VeyEventConfig.h"
 #include "WorkFolderLock.h"
 
-#include <optional>
 
 #include <wx/filename.h>
 #include <wx/translation.h>
@@ -77,43 +76,19 @@ void addRecordParam(wxCmdLineParser& parser)
     parser.AddParam(_("RECORD"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_MULTIPLE);
 }
 
-void addForce(wxCmdLineParser& parser)
-{
-    parser.AddSwitch("f", "force", _("replace files that exist without asking"));
-}
-
-std::optional<ExportFormat> formatNamed(const wxString& name)
-{
-    const wxString lower = name.Lower();
-    if (lower == "edf" || lower == "edf+")
-        return ExportFormat::Edf;
-    if (lower == "wfdb")
-        return ExportFormat::Wfdb;
-    if (lower == "csv")
-        return ExportFormat::Csv;
-    return std::nullopt;
-}
-
 int exportFiles(const Cli::Args& args)
 {
     Cli::Options options("records export",
                          _("Exports saved records as EDF+, WFDB or CSV files, named after their record names."));
     wxCmdLineParser& parser = options.parser();
-    parser.AddOption("F", "format", _("edf, wfdb or csv"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_OPTION_MANDATORY);
-    parser.AddOption("o", "out", _("the folder to write to"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_OPTION_MANDATORY);
-    addForce(parser);
+    Cli::AddExportOptions(parser);
     addRecordParam(parser);
     if (const int done = options.Parse(args); done >= 0)
         return done;
-    wxString formatName, folder;
-    parser.Found("format", &formatName);
-    parser.Found("out", &folder);
-    const std::optional<ExportFormat> format = formatNamed(formatName);
-    if (!format)
-        return Cli::Usage("records export", wxString::Format(_("unknown export format \"%s\"."), formatName));
-    if (!wxFileName::DirExists(folder))
-        return Cli::Fail(wxString::Format(_("The folder %s does not exist."), folder));
-    folder = wxFileName::DirName(folder).GetPath();
+    ExportFormat format;
+    wxString folder;
+    if (const int done = Cli::ReadExportOptions(parser, "records export", format, folder); done >= 0)
+        return done;
 
     auto codes = Cli::LoadCatalogue();
     if (!codes)
@@ -127,9 +102,9 @@ int exportFiles(const Cli::Args& args)
         items.push_back({line.getName(), line.getRecType(), {line.getID(), line.getSurname(), line.getForename(), line.getDOB()}});
 
     terminal().assumeYes(parser.Found("force"));
-    if (!ExportBatch::MayReplace(nullptr, *format, folder, items))
+    if (!ExportBatch::MayReplace(nullptr, format, folder, items))
         return Cli::EXIT_FAILED;
-    const ExportBatch::Outcome outcome = ExportBatch::Write(*codes, *format, folder, items);
+    const ExportBatch::Outcome outcome = ExportBatch::Write(*codes, format, folder, items);
     for (const wxString& file : outcome.files)
         Cli::Out(file + "\n");
     Cli::Err(ExportBatch::Summary(outcome, folder));
@@ -141,7 +116,7 @@ int archive(const Cli::Args& args)
     Cli::Options options("records archive", _("Packs saved records into a record archive (.zor) for another installation."));
     wxCmdLineParser& parser = options.parser();
     parser.AddOption("o", "out", _("the archive file to write"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_OPTION_MANDATORY);
-    addForce(parser);
+    Cli::AddForce(parser);
     addRecordParam(parser);
     if (const int done = options.Parse(args); done >= 0)
         return done;

@@ -9,6 +9,18 @@
 
 namespace ExportFormats {
 
+std::optional<ExportFormat> Named(const wxString& name)
+{
+    const wxString lower = name.Lower();
+    if (lower == "edf" || lower == "edf+")
+        return ExportFormat::Edf;
+    if (lower == "wfdb")
+        return ExportFormat::Wfdb;
+    if (lower == "csv")
+        return ExportFormat::Csv;
+    return std::nullopt;
+}
+
 wxString Extension(ExportFormat format)
 {
     switch (format) {

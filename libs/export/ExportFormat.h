@@ -3,6 +3,8 @@
 
 #include "ExportResult.h"
 
+#include <optional>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -12,6 +14,8 @@ enum class ExportFormat { Edf, Wfdb, Csv };
 
 namespace ExportFormats {
 
+// The format a user names: "edf" (or "edf+"), "wfdb" or "csv", in any case.
+std::optional<ExportFormat> Named(const wxString& name);
 // ".edf", ".hea" (the header names the record; the signal file and event list lie beside it), ".csv".
 wxString Extension(ExportFormat format);
 // For the file chooser: "EDF+ files (*.edf)|*.edf", translated.
