@@ -29,6 +29,7 @@
 #include "PasswordDlg.h"
 #include "PrefsDialogTesting.h"
 #include "ScaleWindow.h"
+#include "MainWindowFixture.h"
 #include "TestWorkDir.h"
 #include "TraceDlg.h"
 #include "TraceTestData.h"
@@ -69,13 +70,10 @@ void press(wxWindow* target, int key)
 
 // After a page change the keyboard is on the new page's first button, not on
 // the button of the page just hidden.
-TEST(KeyboardPages, FocusGoesToTheNewPagesFirstButton)
+class KeyboardPages : public MainWindowFixture {};
+
+TEST_F(KeyboardPages, FocusGoesToTheNewPagesFirstButton)
 {
-    setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-    unsetenv("CORDA_PAD_LINK");
-    TestWorkDir dir;
-    auto* frame = new Frame(nullptr, "en", wxID_ANY, " Corda ZOR 1.3.0");
-    frame->Show();
     frame->Raise();
     settle();
     const struct {
@@ -105,7 +103,6 @@ TEST(KeyboardPages, FocusGoesToTheNewPagesFirstButton)
         EXPECT_EQ(focus->GetId(), m.focused) << "from " << m.from << " by " << m.button;
         EXPECT_TRUE(focus->IsShownOnScreen()) << "from " << m.from << " by " << m.button;
     }
-    delete frame;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "LogTarget.h"
 #include "MessageBoxTesting.h"
+#include "MainWindowFixture.h"
 #include "TestWorkDir.h"
 #include "wxCordaMainFrm.h"
 #include "wxCordaMainFrmApp.h"
@@ -20,30 +21,14 @@ namespace {
 
 using Frame = wxCordaMainFrm;
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-        unsetenv("CORDA_PAD_LINK");
-        dir = std::make_unique<TestWorkDir>();
-        frame = new Frame(nullptr, "en", wxID_ANY, " Corda ZOR 1.3.0");
-        frame->Show();
-    }
-    void TearDown() override
-    {
-        delete frame;
-        dir.reset();
-    }
     void click(int id)
     {
         wxCommandEvent event(wxEVT_BUTTON, id);
         event.SetEventObject(frame);
         frame->ProcessWindowEvent(event);
     }
-
-    std::unique_ptr<TestWorkDir> dir;
-    Frame* frame = nullptr;
 };
 
 // Expects a message box and checks its text and icon before answering OK.

@@ -22,6 +22,7 @@
 
 #include "CordaArtProvider.h"
 #include "MyStaticBitmap.h"
+#include "MainWindowFixture.h"
 #include "TestWorkDir.h"
 #include "wxCordaMainFrm.h"
 #include "wxCordaMainFrmApp.h"
@@ -30,22 +31,8 @@ namespace {
 
 using Frame = wxCordaMainFrm;
 
-class StartupPages : public ::testing::Test {
+class StartupPages : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-        unsetenv("CORDA_PAD_LINK");
-        dir = std::make_unique<TestWorkDir>();
-        frame = new Frame(nullptr, "en", wxID_ANY, " Corda ZOR 1.3.0");
-        frame->Show();
-    }
-    void TearDown() override
-    {
-        delete frame;
-        dir.reset();
-    }
-
     // Every picture window of the main window, the logo first.
     std::vector<MyStaticBitmap*> pictures() const
     {
@@ -73,9 +60,6 @@ protected:
             }
         return shown;
     }
-
-    std::unique_ptr<TestWorkDir> dir;
-    Frame* frame = nullptr;
 };
 
 bool samePixels(const wxBitmap& a, const wxBitmap& b)
