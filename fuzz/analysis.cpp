@@ -9,6 +9,7 @@
 // and in order.
 //   fuzz_analysis fuzz/corpus/analysis -max_len=65536
 
+#include "FuzzCatalogue.h"
 #include "FuzzScratch.h"
 #include "PadImageBuilder.h"
 #include "RescueSummary.h"
@@ -25,19 +26,6 @@
 #include <wx/log.h>
 
 namespace {
-
-const VeyEventConfig& catalogue()
-{
-    static std::unique_ptr<VeyEventConfig> codes = [] {
-        const std::string text = PadImage::TestCatalogue();
-        FuzzScratch::Put("catalogue.conf", reinterpret_cast<const uint8_t*>(text.data()), text.size());
-        auto loaded = std::make_unique<VeyEventConfig>(wxString(FuzzScratch::Path("catalogue.conf")));
-        if (!loaded->didInitialise())
-            std::abort();
-        return loaded;
-    }();
-    return *codes;
-}
 
 int32_t read32(const uint8_t* p)
 {
@@ -77,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ecg.push_back(data[at]);
         icg.push_back(data[at + 1]);
     }
-    const RescueSummary events(RescueSummary::decode(catalogue(), raw), static_cast<int>(ecg.size()));
+    const RescueSummary events(RescueSummary::decode(FuzzCatalogue(), raw), static_cast<int>(ecg.size()));
     const SignalFindings f = SignalAnalysis::analyse(ecg.empty() ? nullptr : ecg.data(), ecg.size(),
                                                      noIcg || icg.empty() ? nullptr : icg.data(),
                                                      noIcg ? 0 : icg.size(), events);

@@ -7,6 +7,7 @@
 // displayed event list built.
 //   fuzz_padimage fuzz/corpus/padimage -max_len=16384
 
+#include "FuzzCatalogue.h"
 #include "FuzzScratch.h"
 #include "Incident.h"
 #include "PADController.h"
@@ -20,35 +21,20 @@
 #include <string>
 #include <wx/log.h>
 
-namespace {
-const VeyEventConfig& catalogue()
-{
-    static std::unique_ptr<VeyEventConfig> codes = [] {
-        const std::string text = PadImage::TestCatalogue();
-        FuzzScratch::Put("catalogue.conf", reinterpret_cast<const uint8_t*>(text.data()), text.size());
-        auto loaded = std::make_unique<VeyEventConfig>(wxString(FuzzScratch::Path("catalogue.conf")));
-        if (!loaded->didInitialise())
-            std::abort();
-        return loaded;
-    }();
-    return *codes;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static wxLogNull quiet;
     if (size < 7)
         return 0;
     const bool is2mb = data[0] & 1;
-    static PADController pc(nullptr, catalogue());
+    static PADController pc(nullptr, FuzzCatalogue());
     pc.setMemoryImage(data + 7, size - 7);
     if (pc.fillIncidentListFromImage(data + 1, is2mb, nullptr) != 0)
         std::abort();
     const ArrayOfIncidentItems& items = pc.getList();
     const size_t eventArea = is2mb ? 256 : 128;
     for (size_t i = 0; i < items.size(); ++i) {
-        Incident incident(catalogue(), "fuzz");
+        Incident incident(FuzzCatalogue(), "fuzz");
         if (pc.fillIncidentFromImage(incident, static_cast<int>(i)) != 0)
             std::abort();
         // Nothing outside the image: at most the event area's records and the signal area's samples.
