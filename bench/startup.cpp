@@ -11,13 +11,12 @@
 // for a before-and-after in one run.
 #include <benchmark/benchmark.h>
 
+#include "StartUntilShown.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -33,47 +32,19 @@ std::string makeWorkDir()
     return dir;
 }
 
-// Seconds from the start of program until it wrote "shown"; negative when it
-// did not start and end cleanly.
+// Milliseconds from the start of program until it wrote "shown"; negative
+// when it did not start and end cleanly.
 double startOnce(const char* program, const std::string& dir)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        if (chdir(dir.c_str()) != 0)
-            _exit(2);
-        // A private settings store with the update check switched off:
-        // the network is not part of start-up.
-        setenv("HOME", dir.c_str(), 1);
-        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-        setenv("CORDA_EXIT_WHEN_SHOWN", "1", 1);
-        unsetenv("CORDA_PAD_LINK");
-        execl(program, program, static_cast<char*>(nullptr));
-        _exit(3);
-    }
-    close(fds[1]);
-    char buf[16];
-    ssize_t got = read(fds[0], buf, sizeof buf);
-    auto shown = std::chrono::steady_clock::now();
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(shown - start).count();
+    return startUntilShown(program, dir).ms;
 }
 
-double medianMs(std::vector<double> seconds)
+double medianMs(std::vector<double> ms)
 {
-    if (seconds.empty())
+    if (ms.empty())
         return 0;
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2] * 1000;
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
 }
 
 void BM_StartUpToWindowShown(benchmark::State& state)
@@ -97,7 +68,7 @@ void BM_StartUpToWindowShown(benchmark::State& state)
         zor.push_back(z);
         if (before)
             earlier.push_back(e);
-        state.SetIterationTime(z);
+        state.SetIterationTime(z / 1000);
     }
     std::vector<double> first;
     const std::string remembered = dir + "/pageSizes.txt";
