@@ -18,6 +18,7 @@
 
 #include "ExportDlg.h"
 #include "ExportReading.h"
+#include "CatalogueWindowTest.h"
 #include "PrefsDialogTesting.h"
 #include "RecordTesting.h"
 #include "TraceDlg.h"
@@ -68,14 +69,13 @@ const struct {
     {"PAD12345678130315101500", false, "Doe", "Jane"},
 };
 
-class ExportWiring : public ::testing::Test {
+class ExportWiring : public CatalogueWindowTest {
 protected:
     void SetUp() override
     {
-        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-        unsetenv("CORDA_PAD_LINK");
-        codes = std::make_unique<VeyEventConfig>(env.dir().file("VeyOptions/en_veyoptions.conf"));
-        ASSERT_TRUE(codes->didInitialise());
+        CatalogueWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         IncidentCacheReader cache;
         cache.addNewRecordTypeName("Subject");
         for (const auto& r : kRecords) {
@@ -92,12 +92,6 @@ protected:
         frame->switchToPane(Frame::openManagedEvents);
         list = frame->getOpenSavedList();
         ASSERT_EQ(list->GetItemCount(), 2);
-    }
-    void TearDown() override
-    {
-        if (frame)
-            frame->Destroy();
-        wxTheApp->ProcessPendingEvents();
     }
     void click(int id)
     {
@@ -116,9 +110,6 @@ protected:
     }
     wxString out(const wxString& name) const { return env.dir().file("out/" + name); }
 
-    CatalogueTestEnvironment env;
-    std::unique_ptr<VeyEventConfig> codes;
-    Frame* frame = nullptr;
     wxListView* list = nullptr;
 };
 

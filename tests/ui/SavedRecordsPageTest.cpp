@@ -12,6 +12,7 @@
 
 #include "ListColumns.h"
 #include "PasswordProtectionDlg.h"
+#include "CatalogueWindowTest.h"
 #include "PrefsDialogTesting.h"
 #include "RecordTesting.h"
 #include "wxCordaMainFrm.h"
@@ -44,23 +45,16 @@ ExpectDialog<PasswordProtectionDlg> Password(int answer)
     });
 }
 
-class SavedRecordsPage : public ::testing::Test {
+class SavedRecordsPage : public CatalogueWindowTest {
 protected:
     void SetUp() override
     {
-        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-        unsetenv("CORDA_PAD_LINK");
-        codes = std::make_unique<VeyEventConfig>(env.dir().file("VeyOptions/en_veyoptions.conf"));
-        ASSERT_TRUE(codes->didInitialise());
+        CatalogueWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         IncidentCacheReader cache;
         for (const Record& r : kRecords)
             SaveRecord(cache, *codes, r.name, r.type, r.surname, r.forename, r.id);
-    }
-    void TearDown() override
-    {
-        if (frame)
-            frame->Destroy();
-        wxTheApp->ProcessPendingEvents();
     }
     void open()
     {
@@ -99,11 +93,6 @@ protected:
         return false;
     }
 
-    // A private working directory with the shipped event catalogue, and a
-    // password store.
-    CatalogueTestEnvironment env;
-    std::unique_ptr<VeyEventConfig> codes;
-    Frame* frame = nullptr;
     wxListView* list = nullptr;
 };
 

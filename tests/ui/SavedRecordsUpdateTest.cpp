@@ -20,6 +20,7 @@
 
 #include "CacheTransaction.h"
 #include "PasswordProtectionDlg.h"
+#include "CatalogueWindowTest.h"
 #include "PrefsDialogTesting.h"
 #include "RecordTesting.h"
 #include "SavedRecordsList.h"
@@ -49,21 +50,8 @@ ExpectDialog<wxFileDialog> ChooseFile(const wxString& path)
     });
 }
 
-class SavedRecordsUpdate : public ::testing::Test {
+class SavedRecordsUpdate : public CatalogueWindowTest {
 protected:
-    void SetUp() override
-    {
-        setenv("CORDA_NO_STARTUP_PAUSES", "1", 1);
-        unsetenv("CORDA_PAD_LINK");
-        codes = std::make_unique<VeyEventConfig>(env.dir().file("VeyOptions/en_veyoptions.conf"));
-        ASSERT_TRUE(codes->didInitialise());
-    }
-    void TearDown() override
-    {
-        if (frame)
-            frame->Destroy();
-        wxTheApp->ProcessPendingEvents();
-    }
     // Records 0 .. Records-1 listed in the cache; their files exist only for
     // those in withFiles (a delete names the others as without a header).
     void listRecords(std::initializer_list<int> withFiles = {})
@@ -137,9 +125,6 @@ protected:
         return names;
     }
 
-    CatalogueTestEnvironment env;
-    std::unique_ptr<VeyEventConfig> codes;
-    Frame* frame = nullptr;
     SavedRecordsList* list = nullptr;
 };
 
