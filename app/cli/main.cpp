@@ -56,26 +56,13 @@ wxString overview()
     return text;
 }
 
-// The interface language of "langChoice.txt" in the working folder (never
-// created here), else the system's.
-int chosenLanguage()
-{
-    std::string bytes;
-    if (UserFiles::ReadRegular("langChoice.txt", 256, bytes)) {
-        wxString line = wxString::FromUTF8(bytes.c_str()).BeforeFirst('\n');
-        line.Trim();
-        if (const LanguageChoiceEntry* entry = LanguageChoice::findByName(line))
-            return entry->language;
-    }
-    return wxLocale::GetSystemLanguage();
-}
-
 // The program's catalogue (and the toolkit's, for the option parser) in the
-// chosen language, without changing the C library's locale: numbers in the
+// language chosen in "langChoice.txt" (never created here), else the
+// system's, without changing the C library's locale: numbers in the
 // output keep their full stop.
 void setUpLanguage()
 {
-    int language = chosenLanguage();
+    const int language = LanguageChoice::chosenLanguage("langChoice.txt", wxLocale::GetSystemLanguage());
     const wxLanguageInfo* info =
         language == wxLANGUAGE_UNKNOWN ? nullptr : wxLocale::GetLanguageInfo(language);
     auto* translations = new wxTranslations;

@@ -23,6 +23,18 @@ const LanguageChoiceEntry kEntries[] = {
 // Only the first line matters; a huge or binary file must not be read whole.
 constexpr size_t kMaxLine = 256;
 
+// The bytes up to the first line end, as text; bytes that are not UTF-8
+// give a text that matches no name.
+wxString firstLine(const char* bytes, size_t size, std::string& line)
+{
+    for (size_t i = 0; i < size && bytes[i] != '\n' && bytes[i] != '\r'; ++i)
+        line.push_back(bytes[i]);
+    wxString text = wxString::FromUTF8(line.data(), line.size());
+    if (text.empty() && !line.empty())
+        text = wxString(line.data(), wxConvISO8859_1, line.size());
+    return text;
+}
+
 } // namespace
 
 namespace LanguageChoice {
@@ -69,14 +81,7 @@ wxString readOrCreate(const wxString& path, int systemLanguage)
     do
         got = ::read(fd, buf, sizeof buf);
     while (got < 0 && errno == EINTR);
-    for (ssize_t i = 0; i < got; ++i) {
-        if (buf[i] == '\n' || buf[i] == '\r')
-            break;
-        line.push_back(buf[i]);
-    }
-    wxString text = wxString::FromUTF8(line.data(), line.size());
-    if (text.empty() && !line.empty())
-        text = wxString(line.data(), wxConvISO8859_1, line.size()); // not UTF-8: matches no name
+    const wxString text = firstLine(buf, got > 0 ? size_t(got) : 0, line);
     if (writable && line.empty() && got >= 0) {
         if (const LanguageChoiceEntry* e = findBySystemLanguage(systemLanguage)) {
             std::string name = e->name;
@@ -86,6 +91,15 @@ wxString readOrCreate(const wxString& path, int systemLanguage)
     }
     ::close(fd);
     return text;
+}
+
+int chosenLanguage(const wxString& path, int systemLanguage)
+{
+    std::string bytes, line;
+    if (UserFiles::ReadRegular(path, kMaxLine, bytes))
+        if (const LanguageChoiceEntry* entry = findByName(firstLine(bytes.data(), bytes.size(), line)))
+            return entry->language;
+    return systemLanguage;
 }
 
 bool write(const wxString& path, const wxString& name)

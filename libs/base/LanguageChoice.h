@@ -30,6 +30,10 @@ const LanguageChoiceEntry* findBySystemLanguage(int systemLanguage);
 // on any failure, and when the name is anything but a regular file).
 wxString readOrCreate(const wxString& path, int systemLanguage);
 
+// The language the file's first line names, as the window reads it, without
+// creating or writing the file; systemLanguage when there is none.
+int chosenLanguage(const wxString& path, int systemLanguage);
+
 // Replaces the file's content with name as its one line. False on failure.
 bool write(const wxString& path, const wxString& name);
 

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <wx/filename.h>
 #include <wx/intl.h>
 
 #include "LanguageChoice.h"
@@ -89,6 +90,36 @@ TEST(LanguageFile, ReadOnlyFileIsStillRead)
     ASSERT_EQ(::chmod("langChoice.txt", 0444), 0);
     WithoutWriteAccess readOnly(dir.path());
     EXPECT_EQ(LanguageChoice::readOrCreate("langChoice.txt", wxLANGUAGE_GERMAN), "French");
+}
+
+// The tools (command-line tool, demo records) take the window's language
+// from the same file, read as the window reads it and never created.
+TEST(LanguageFile, ToolsReadTheWindowsChoice)
+{
+    const struct {
+        const char* comment;
+        const char* content; // null: no file
+        int chosen;
+    } cases[] = {
+        {"a name", "German", wxLANGUAGE_GERMAN},
+        {"a name and a line end", "French\r\n", wxLANGUAGE_FRENCH},
+        {"only the first line counts", "Dutch\nGerman\n", wxLANGUAGE_ITALIAN},
+        {"blanks matter, as in the window", "German \n", wxLANGUAGE_ITALIAN},
+        {"empty file", "", wxLANGUAGE_ITALIAN},
+        {"no file", nullptr, wxLANGUAGE_ITALIAN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        TestWorkDir dir(false);
+        if (c.content) {
+            ASSERT_TRUE(dir.write("langChoice.txt", c.content));
+        }
+        EXPECT_EQ(LanguageChoice::chosenLanguage("langChoice.txt", wxLANGUAGE_ITALIAN), c.chosen);
+        EXPECT_EQ(wxFileName::FileExists("langChoice.txt"), c.content != nullptr);
+    }
+    TestWorkDir dir(false);
+    ASSERT_EQ(::mkfifo("langChoice.txt", 0600), 0);
+    EXPECT_EQ(LanguageChoice::chosenLanguage("langChoice.txt", wxLANGUAGE_ITALIAN), wxLANGUAGE_ITALIAN) << "a FIFO";
 }
 
 // A chosen language shows its translations even when the system lacks its locale.

@@ -5,7 +5,6 @@
 
 #include "DemoRecords.h"
 #include "LanguageChoice.h"
-#include "UserFiles.h"
 
 #include <cstdio>
 #include <string>
@@ -14,24 +13,6 @@
 #include <wx/init.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-
-namespace {
-
-// The interface language of "langChoice.txt", else the system's, so that the
-// default record type gets the name the program will show.
-int chosenLanguage()
-{
-    std::string bytes;
-    if (UserFiles::ReadRegular("langChoice.txt", 256, bytes)) {
-        wxString line = wxString::FromUTF8(bytes.c_str()).BeforeFirst('\n');
-        line.Trim();
-        if (const LanguageChoiceEntry* entry = LanguageChoice::findByName(line))
-            return entry->language;
-    }
-    return wxLocale::GetSystemLanguage();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,7 +27,9 @@ int main(int argc, char** argv)
     wxLocale locale;
     {
         wxLogNull quiet;
-        int language = chosenLanguage();
+        // The language the program will show, so the default record type
+        // gets the name it will show.
+        int language = LanguageChoice::chosenLanguage("langChoice.txt", wxLocale::GetSystemLanguage());
         if (language == wxLANGUAGE_UNKNOWN || !wxLocale::GetLanguageInfo(language))
             language = wxLANGUAGE_DEFAULT;
         locale.Init(language, wxLOCALE_LOAD_DEFAULT);
