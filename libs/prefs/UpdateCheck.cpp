@@ -31,7 +31,7 @@ struct Curl {
 };
 
 template <typename Function>
-bool bind(void* library, const char* name, Function& function)
+bool lookUp(void* library, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(dlsym(library, name));
     return function != nullptr;
@@ -48,18 +48,18 @@ const Curl* curl()
             return nullptr;
         }
         static Curl api;
-        const bool complete = bind(library, "curl_global_init", api.global_init) &&
-                              bind(library, "curl_easy_init", api.easy_init) &&
-                              bind(library, "curl_easy_setopt", api.easy_setopt) &&
-                              bind(library, "curl_easy_getinfo", api.easy_getinfo) &&
-                              bind(library, "curl_easy_cleanup", api.easy_cleanup) &&
-                              bind(library, "curl_multi_init", api.multi_init) &&
-                              bind(library, "curl_multi_add_handle", api.multi_add_handle) &&
-                              bind(library, "curl_multi_remove_handle", api.multi_remove_handle) &&
-                              bind(library, "curl_multi_perform", api.multi_perform) &&
-                              bind(library, "curl_multi_poll", api.multi_poll) &&
-                              bind(library, "curl_multi_info_read", api.multi_info_read) &&
-                              bind(library, "curl_multi_cleanup", api.multi_cleanup);
+        const bool complete = lookUp(library, "curl_global_init", api.global_init) &&
+                              lookUp(library, "curl_easy_init", api.easy_init) &&
+                              lookUp(library, "curl_easy_setopt", api.easy_setopt) &&
+                              lookUp(library, "curl_easy_getinfo", api.easy_getinfo) &&
+                              lookUp(library, "curl_easy_cleanup", api.easy_cleanup) &&
+                              lookUp(library, "curl_multi_init", api.multi_init) &&
+                              lookUp(library, "curl_multi_add_handle", api.multi_add_handle) &&
+                              lookUp(library, "curl_multi_remove_handle", api.multi_remove_handle) &&
+                              lookUp(library, "curl_multi_perform", api.multi_perform) &&
+                              lookUp(library, "curl_multi_poll", api.multi_poll) &&
+                              lookUp(library, "curl_multi_info_read", api.multi_info_read) &&
+                              lookUp(library, "curl_multi_cleanup", api.multi_cleanup);
         if (!complete) {
             wxLogWarning("The update check's libcurl lacks a function it needs");
             return nullptr;

@@ -18,6 +18,7 @@
 //   wxCordaMainFrmPADSettings.cpp  PAD maintenance: the PAD's settings
 //   wxCordaMainFrmHistory.cpp   the PAD history: its page, its rows, CSV export
 
+#include <array>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -330,6 +331,10 @@ private:
         int flags;
     };
     static const LaterPage* laterPage(int page);
+    // Every page but the main one.
+    static const std::array<int, 7>& laterPages();
+    // The page whose size stands for page at start.
+    static int measuredAs(int page);
     void ensurePage(int page);
     void measureLaterPage(int page);
     // Builders of those pages: controls, or while measuring, spaces of their sizes.

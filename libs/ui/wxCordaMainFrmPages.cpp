@@ -1,7 +1,6 @@
 // The main window's controls and pages, page changes and picture mirroring.
 #include "wxCordaMainFrm.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -356,6 +355,21 @@ void wxCordaMainFrm::buildPadSettingsPage(wxBoxSizer* page)
     addButtonRow(page, ID_Back_PADConfig_Button, "Back32", false, _("Back"));
 }
 
+const std::array<int, 7>& wxCordaMainFrm::laterPages()
+{
+    // In the order they are built once the window is idle: the pages a
+    // user reaches first, first.
+    static const std::array<int, 7> pages = {downloadPAD, openManagedEvents, diagPAD, PADMain,
+                                             settingsPAD, PDUMain, historyPAD};
+    return pages;
+}
+
+int wxCordaMainFrm::measuredAs(int page)
+{
+    // The memory card's incidents share the PAD's page.
+    return page == downloadPDU ? int(downloadPAD) : page;
+}
+
 const wxCordaMainFrm::LaterPage* wxCordaMainFrm::laterPage(int page)
 {
     // The pages built when first shown: their sizer, what builds them and
@@ -388,11 +402,15 @@ void wxCordaMainFrm::ensurePage(int page)
     (this->*later->build)(sizer);
     this->*later->sizer = sizer;
     wxSizerItem* item = mp_mainSizer->Add(sizer, later->proportion, later->flags, 5);
-    // Measured as the window was at start: the left column as it was then,
-    // and this page beside it (shown, as it is until hidden below).
-    item->CalcMin();
-    const wxSize pageSize = item->GetMinSizeWithBorder();
-    const wxSize size(m_startLogoSize.x + pageSize.x, std::max(m_startLogoSize.y, pageSize.y));
+    wxSize size;
+    if (mb_pageSizesRecalled) {
+        // Measured as the window was at start, without hiding the page
+        // shown now: the left column as it was then, and this page beside
+        // it (shown, as it is until hidden below).
+        item->CalcMin();
+        const wxSize pageSize = item->GetMinSizeWithBorder();
+        size = wxSize(m_startLogoSize.x + pageSize.x, std::max(m_startLogoSize.y, pageSize.y));
+    }
     mp_mainSizer->Hide(sizer, false);
     if (mb_pageSizesRecalled)
         checkLaterPageSize(page, size);
@@ -407,7 +425,7 @@ wxWindow* wxCordaMainFrm::FindWindow(long id)
 {
     if (wxWindow* found = wxFrame::FindWindow(id))
         return found;
-    for (int page : {PADMain, PDUMain, settingsPAD, historyPAD, downloadPAD, openManagedEvents, diagPAD})
+    for (int page : laterPages())
         ensurePage(page);
     return wxFrame::FindWindow(id);
 }
@@ -504,15 +522,9 @@ bool wxCordaMainFrm::recallPageSizes()
     // The file holds the look it was measured with, then a line "page
     // width height" for each page. Anything else, or another look: the
     // pages are measured again.
-    const int fd = UserFiles::OpenRegular(pageSizesFile(), O_RDONLY);
-    if (fd < 0)
-        return false;
     std::string text;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < 65536)
-        text.append(buffer, size_t(got));
-    ::close(fd);
+    if (!UserFiles::ReadRegular(pageSizesFile(), 65536, text))
+        return false;
     const wxString look = pageLook();
     const std::string lookText(look.utf8_str());
     if (text.compare(0, lookText.size(), lookText) != 0)
@@ -527,7 +539,7 @@ bool wxCordaMainFrm::recallPageSizes()
     }
     if (!lines.eof())
         return false;
-    for (int later : {PADMain, PDUMain, settingsPAD, historyPAD, downloadPAD, openManagedEvents, diagPAD})
+    for (int later : laterPages())
         if (!sizes.count(later))
             return false;
     for (const auto& known : sizes) {
@@ -553,7 +565,7 @@ void wxCordaMainFrm::rememberPageSizes() const
 
 void wxCordaMainFrm::checkLaterPageSize(int page, const wxSize& size)
 {
-    const int number = page == downloadPDU ? int(downloadPAD) : page;
+    const int number = measuredAs(page);
     if (m_startPageSizes[number] == size)
         return;
     m_startPageSizes[number] = size;
@@ -642,7 +654,7 @@ void wxCordaMainFrm::finishStartWhenIdle(wxIdleEvent& event)
         event.RequestMore();
         return;
     }
-    for (int page : {downloadPAD, openManagedEvents, diagPAD, PADMain, settingsPAD, PDUMain, historyPAD}) {
+    for (int page : laterPages()) {
         if (!isPageBuilt(page)) {
             ensurePage(page);
             event.RequestMore();
@@ -696,7 +708,7 @@ wxStaticText* wxCordaMainFrm::getTestPrompt()
 
 wxSize wxCordaMainFrm::startSizeOf(int page) const
 {
-    const auto found = m_startPageSizes.find(page == downloadPDU ? int(downloadPAD) : page);
+    const auto found = m_startPageSizes.find(measuredAs(page));
     return found == m_startPageSizes.end() ? wxDefaultSize : found->second;
 }
 
