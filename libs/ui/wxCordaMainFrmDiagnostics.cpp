@@ -71,12 +71,13 @@ void wxCordaMainFrm::setupTestDescriptors()
 
 void wxCordaMainFrm::setupDiagnosticTests()
 {
-    getDiagnosticCombo()->Clear();
+    wxComboBox* combo = getDiagnosticCombo();
+    combo->Clear();
     FindDeviceType();
     setupTestDescriptors();
     for (const TestDescriptor& test : mp_testDescriptorArray)
-        getDiagnosticCombo()->Append(test.getDescription());
-    getDiagnosticCombo()->SetSelection(0);
+        combo->Append(test.getDescription());
+    combo->SetSelection(0);
     if (mp_testPrompt)
         mp_testPrompt->SetLabel(wxString());
 }

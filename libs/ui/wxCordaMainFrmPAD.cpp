@@ -104,20 +104,21 @@ void wxCordaMainFrm::OnPADDownloadClick(wxCommandEvent& event)
 
 void wxCordaMainFrm::updateIncidentList(const std::vector<IncidentItem>& items)
 {
-    getIncidentList()->DeleteAllItems();
+    wxListView* list = getIncidentList();
+    list->DeleteAllItems();
     for (size_t i = 0; i < items.size(); ++i) {
         const IncidentItem& item = items[i];
         const wxDateTime& start = item.getIncTime();
-        long row = getIncidentList()->InsertItem(long(i), wxString::Format("%d", int(i) + 1), ICON_BLANK);
-        getIncidentList()->SetItem(row, 1, ShownTime::Date(start));
-        getIncidentList()->SetItem(row, 2, ShownTime::TimeOfDay(start));
-        getIncidentList()->SetItem(row, 3, ShownTime::Duration(item.getEcgSamples()));
+        long row = list->InsertItem(long(i), wxString::Format("%d", int(i) + 1), ICON_BLANK);
+        list->SetItem(row, 1, ShownTime::Date(start));
+        list->SetItem(row, 2, ShownTime::TimeOfDay(start));
+        list->SetItem(row, 3, ShownTime::Duration(item.getEcgSamples()));
         if (isSaved(mp_cacheDB.get(), item.getSerNumDateTimeRecordName())) {
-            getIncidentList()->SetItemImage(row, ICON_TICK);
-            getIncidentList()->SetItemTextColour(row, m_DARK_GREEN);
+            list->SetItemImage(row, ICON_TICK);
+            list->SetItemTextColour(row, m_DARK_GREEN);
         }
         if (item.getIsAutoStart())
-            getIncidentList()->SetItemImage(row, item.getAutoStartResult() ? ICON_CLOCK : ICON_CLOCK_FAIL);
+            list->SetItemImage(row, item.getAutoStartResult() ? ICON_CLOCK : ICON_CLOCK_FAIL);
     }
 }
 
@@ -186,10 +187,11 @@ void wxCordaMainFrm::retrieveAndView(int index)
 
     // The user may have saved the incident as a record: its row gets the
     // tick and the saved records list shows it.
-    if (isSaved(mp_cacheDB.get(), recordName) && index < getIncidentList()->GetItemCount()) {
+    wxListView* rows = getIncidentList();
+    if (isSaved(mp_cacheDB.get(), recordName) && index < rows->GetItemCount()) {
         if (!item.getIsAutoStart())
-            getIncidentList()->SetItemImage(index, ICON_TICK);
-        getIncidentList()->SetItemTextColour(index, m_DARK_GREEN);
+            rows->SetItemImage(index, ICON_TICK);
+        rows->SetItemTextColour(index, m_DARK_GREEN);
     }
     fillOpenSavedList();
 }
