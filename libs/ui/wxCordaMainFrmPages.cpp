@@ -49,25 +49,21 @@ wxSize naturalSize(const char* name, const wxSize& fallback)
 // locale: a date in every month (month names differ in length), times of
 // day in the morning and afternoon (some locales add AM or PM), and the
 // widest digits.
-struct ColumnSamples {
-    std::vector<wxString> numbers{"888"};
-    std::vector<wxString> dates;     // the incident list's date (ShownTime)
-    std::vector<wxString> times;     // its time of day
-    std::vector<wxString> durations{"00:00:00", "88:58:58"};
-    std::vector<wxString> dateTexts; // a saved record's event date: date, time and zone
-    std::vector<wxString> recordNames{IncidentCacheReader::defaultTypeName() + "8888"};
+std::vector<wxString> sampleDates(wxString (*format)(const wxDateTime&))
+{
+    std::vector<wxString> dates;
+    for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month)
+        dates.push_back(format(wxDateTime(28, wxDateTime::Month(month), 2024, 22, 58, 58)));
+    return dates;
+}
 
-    ColumnSamples()
-    {
-        for (int month = wxDateTime::Jan; month <= wxDateTime::Dec; ++month) {
-            const wxDateTime day(28, wxDateTime::Month(month), 2024, 22, 58, 58);
-            dates.push_back(ShownTime::Date(day));
-            dateTexts.push_back(ShownTime::DateTimeZone(day));
-        }
-        for (int hour : {0, 10, 12, 22})
-            times.push_back(ShownTime::TimeOfDay(wxDateTime(28, wxDateTime::Sep, 2024, hour, 58, 58)));
-    }
-};
+std::vector<wxString> sampleTimes()
+{
+    std::vector<wxString> times;
+    for (int hour : {0, 10, 12, 22})
+        times.push_back(ShownTime::TimeOfDay(wxDateTime(28, wxDateTime::Sep, 2024, hour, 58, 58)));
+    return times;
+}
 
 // The windows a page's sizer holds, at any depth.
 void collectWindows(const wxSizer& sizer, std::vector<wxWindow*>& out)
@@ -251,11 +247,11 @@ void wxCordaMainFrm::buildDevicePage(wxBoxSizer* page)
                                      wxLC_REPORT | wxBORDER_SUNKEN);
     // No header or text is cut short in any language: each column is as wide
     // as its header and what it shows need, and the list as wide as its columns.
-    const ColumnSamples samples;
-    ListColumns::append(*mp_incidentList, _("   #"), 40, samples.numbers, kListIcon.x);
-    ListColumns::append(*mp_incidentList, _("Date"), 77, samples.dates);
-    ListColumns::append(*mp_incidentList, _("Time"), 70, samples.times);
-    ListColumns::append(*mp_incidentList, _("Duration"), 70, samples.durations);
+    ListColumns::append(*mp_incidentList, _("   #"), 40, {"888"}, kListIcon.x);
+    // The incident list's date and time of day (ShownTime).
+    ListColumns::append(*mp_incidentList, _("Date"), 77, sampleDates(&ShownTime::Date));
+    ListColumns::append(*mp_incidentList, _("Time"), 70, sampleTimes());
+    ListColumns::append(*mp_incidentList, _("Duration"), 70, {"00:00:00", "88:58:58"});
     mp_incidentList->SetMinSize(
         wxSize(std::max(258, ListColumns::widthForAllColumns(*mp_incidentList)), 180));
     mp_imageListSmall = std::make_unique<wxImageList>(kListIcon.x, kListIcon.y, true);
@@ -279,15 +275,15 @@ void wxCordaMainFrm::buildDevicePage(wxBoxSizer* page)
 void wxCordaMainFrm::buildSavedPage(wxBoxSizer* page)
 {
     // The saved records (page 5).
-    const ColumnSamples samples;
     page->Add(new wxStaticText(mp_mainPanel, wxID_ANY, _("Please select an event to open")), 0, wxALL, 5);
     mp_openSavedList = new SavedRecordsList(mp_mainPanel, ID_Open_Incident_List, wxDefaultPosition, wxSize(386, 100));
-    ListColumns::append(*mp_openSavedList, _("Record Name"), 85, samples.recordNames);
+    ListColumns::append(*mp_openSavedList, _("Record Name"), 85, {IncidentCacheReader::defaultTypeName() + "8888"});
     // Patient details are the user's own text: the columns leave room for
     // details of a usual length; longer ones widen their column and the list
     // scrolls sideways.
     ListColumns::append(*mp_openSavedList, _("Patient ID"), 70, {"P-2024-00312"});
-    ListColumns::append(*mp_openSavedList, _("Date"), 125, samples.dateTexts);
+    // A saved record's event date: date, time and zone.
+    ListColumns::append(*mp_openSavedList, _("Date"), 125, sampleDates(&ShownTime::DateTimeZone));
     ListColumns::append(*mp_openSavedList, _("Patient Name"), 86, {"Anna-Maria Mustermann"});
     mp_openSavedList->SetMinSize(
         wxSize(std::max(386, ListColumns::widthForAllColumns(*mp_openSavedList)), 100));
